@@ -1,0 +1,77 @@
+#include "platform/app_services.h"
+
+#include <SDL_locale.h>
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace pb {
+
+const char* platformName(PlatformKind kind) {
+  switch (kind) {
+    case PlatformKind::Android: return "android";
+    case PlatformKind::IPhone: return "iphone";
+    case PlatformKind::Other: return "other";
+  }
+  return "other";
+}
+
+bool parsePlatform(std::string_view text, PlatformKind& out) {
+  std::string t(text);
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (auto k : {PlatformKind::Android, PlatformKind::IPhone, PlatformKind::Other}) {
+    if (t == platformName(k)) {
+      out = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+void AppServices::quit() {
+  if (!quit_) trace_.event("quit", "");
+  quit_ = true;
+}
+
+void AppServices::openUrl(std::string_view url) {
+  trace_.event("open-url", url);
+  if (opener_) opener_(std::string(url));
+}
+
+std::string languageNameForLocale(std::string_view code) {
+  static const std::pair<const char*, const char*> names[] = {
+      {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"},
+      {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"zh", "Chinese"},    {"cs", "Czech"},
+      {"da", "Danish"},    {"nl", "Dutch"},      {"en", "English"},    {"et", "Estonian"},
+      {"fo", "Faroese"},   {"fi", "Finnish"},    {"fr", "French"},     {"de", "German"},
+      {"el", "Greek"},     {"he", "Hebrew"},     {"hu", "Hungarian"},  {"is", "Icelandic"},
+      {"id", "Indonesian"}, {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},
+      {"lv", "Latvian"},   {"lt", "Lithuanian"}, {"nb", "Norwegian"},  {"no", "Norwegian"},
+      {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
+      {"sr", "SerboCroatian"}, {"hr", "SerboCroatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},
+      {"es", "Spanish"},   {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},
+      {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+  };
+  std::string lang(code.substr(0, code.find_first_of("_-.")));
+  std::transform(lang.begin(), lang.end(), lang.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (auto& [c, n] : names)
+    if (lang == c) return n;
+  return "Unknown";
+}
+
+std::string systemLanguageName() {
+  std::string name = "English";
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    if (locales[0].language) {
+      std::string n = languageNameForLocale(locales[0].language);
+      if (n != "Unknown") name = n;
+    }
+    SDL_free(locales);
+  }
+  return name;
+}
+
+}  // namespace pb

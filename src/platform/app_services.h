@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pb {
+
+class Trace;
+
+enum class PlatformKind { Android, IPhone, Other };
+const char* platformName(PlatformKind kind);
+// "android", "iphone" or "other" (any letter case); false for anything else.
+bool parsePlatform(std::string_view text, PlatformKind& out);
+
+// What the game asks of the application around it.
+class AppServices {
+ public:
+  explicit AppServices(Trace& trace) : trace_(trace) {}
+
+  // Asks the application to end after the current frame.
+  void quit();
+  bool quitRequested() const { return quit_; }
+  // Opens a store page or web address. The player installs the opener (the
+  // system's browser or store in a window, nothing when headless).
+  void openUrl(std::string_view url);
+  void setUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+
+  PlatformKind platform = PlatformKind::Other;
+  std::string systemLanguage = "English";  // English name of the device's language
+  int targetFrameRate = 60;                // frames per second the driver aims for
+  float timeScale = 1.0f;
+
+ private:
+  Trace& trace_;
+  std::function<void(const std::string&)> opener_;
+  bool quit_ = false;
+};
+
+// The English name of the language of a locale code such as "de" or "pt_BR";
+// "Unknown" when the code is not one the game knows.
+std::string languageNameForLocale(std::string_view code);
+// The device's preferred language as an English name (SDL's locale).
+std::string systemLanguageName();
+
+}  // namespace pb

@@ -1,0 +1,277 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/component.h"
+#include "platform/object_ref.h"
+
+namespace pb {
+
+// Resolves reference paths while a scene file is read, and maps references
+// from an original to its copy when an object tree is copied.
+class RefResolver {
+ public:
+  virtual ~RefResolver() = default;
+  // Throws std::runtime_error when the path names no object or template.
+  virtual GameObject* resolve(const std::string& path) = 0;
+};
+using RefRemap = std::unordered_map<const GameObject*, GameObject*>;
+
+// Thrown by a field's reader; the loader adds file, object, component, field.
+struct FieldError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// How one setting is read from a scene file, copied to a copy, and written to
+// a scene dump.
+struct FieldInfo {
+  std::string name;
+  std::string type;  // "float", "int", "bool", "text", "vec3", "object", ...
+  std::function<void(Component&, const nlohmann::json&, RefResolver&)> load;
+  std::function<void(const Component&, Component&)> copy;
+  std::function<void(Component&, const RefRemap&)> remap;  // empty unless a reference
+  std::function<nlohmann::json(const Component&)> save;
+};
+
+// What the engine knows about a component class: its kind name, how to make
+// one, its settings and its named operations (button callbacks, scheduled
+// calls).
+struct ClassInfo {
+  std::string kind;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+
+  const FieldInfo* field(std::string_view name) const;
+  bool hasOperation(std::string_view name) const;
+};
+
+class ClassRegistry {
+ public:
+  static ClassRegistry& instance();
+  void add(std::unique_ptr<ClassInfo> info);
+  const ClassInfo* find(std::string_view kind) const;
+  template <class T>
+  const ClassInfo& of() const;
+  std::vector<std::string> kinds() const;
+
+ private:
+  std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> byKind_;
+  std::unordered_map<const std::type_info*, const ClassInfo*> byType_;
+
+ public:
+  void addType(const std::type_info& t, const ClassInfo* info) { byType_[&t] = info; }
+  const ClassInfo* findType(const std::type_info& t) const {
+    auto it = byType_.find(&t);
+    return it == byType_.end() ? nullptr : it->second;
+  }
+};
+
+template <class T>
+const ClassInfo& ClassRegistry::of() const {
+  const ClassInfo* info = findType(typeid(T));
+  if (!info) throw std::logic_error(std::string("component class not registered: ") + typeid(T).name());
+  return *info;
+}
+
+template <class T>
+T& GameObject::add() {
+  return static_cast<T&>(addComponent(ClassRegistry::instance().of<T>()));
+}
+
+// Reading and writing setting values. Each supported type has a codec.
+template <class T>
+struct FieldCodec;
+
+namespace detail {
+[[noreturn]] void fieldTypeError(const char* expected, const nlohmann::json& got);
+float readFloat(const nlohmann::json& j);
+}  // namespace detail
+
+template <>
+struct FieldCodec<float> {
+  static constexpr const char* name = "float";
+  static float read(const nlohmann::json& j, RefResolver&) { return detail::readFloat(j); }
+  static nlohmann::json write(float v) { return v; }
+};
+template <>
+struct FieldCodec<double> {
+  static constexpr const char* name = "float";
+  static double read(const nlohmann::json& j, RefResolver&) {
+    if (!j.is_number()) detail::fieldTypeError("a number", j);
+    return j.get<double>();
+  }
+  static nlohmann::json write(double v) { return v; }
+};
+template <>
+struct FieldCodec<int> {
+  static constexpr const char* name = "int";
+  static int read(const nlohmann::json& j, RefResolver&) {
+    if (!j.is_number_integer()) detail::fieldTypeError("a whole number", j);
+    return j.get<int>();
+  }
+  static nlohmann::json write(int v) { return v; }
+};
+template <>
+struct FieldCodec<bool> {
+  static constexpr const char* name = "bool";
+  static bool read(const nlohmann::json& j, RefResolver&) {
+    if (!j.is_boolean()) detail::fieldTypeError("true or false", j);
+    return j.get<bool>();
+  }
+  static nlohmann::json write(bool v) { return v; }
+};
+template <>
+struct FieldCodec<std::string> {
+  static constexpr const char* name = "text";
+  static std::string read(const nlohmann::json& j, RefResolver&) {
+    if (!j.is_string()) detail::fieldTypeError("a text", j);
+    return j.get<std::string>();
+  }
+  static nlohmann::json write(const std::string& v) { return v; }
+};
+template <int N>
+struct VecCodec {
+  using V = glm::vec<N, float>;
+  static V read(const nlohmann::json& j, RefResolver&) {
+    static const char* names[] = {"", "", "a list of 2 numbers", "a list of 3 numbers",
+                                  "a list of 4 numbers"};
+    if (!j.is_array() || j.size() != N) detail::fieldTypeError(names[N], j);
+    V v;
+    for (int i = 0; i < N; ++i) v[i] = detail::readFloat(j[i]);
+    return v;
+  }
+  static nlohmann::json write(const V& v) {
+    nlohmann::json a = nlohmann::json::array();
+    for (int i = 0; i < N; ++i) a.push_back(v[i]);
+    return a;
+  }
+};
+template <>
+struct FieldCodec<glm::vec2> : VecCodec<2> {
+  static constexpr const char* name = "vec2";
+};
+template <>
+struct FieldCodec<glm::vec3> : VecCodec<3> {
+  static constexpr const char* name = "vec3";
+};
+template <>
+struct FieldCodec<glm::vec4> : VecCodec<4> {
+  static constexpr const char* name = "vec4";
+};
+template <>
+struct FieldCodec<ObjectRef> {
+  static constexpr const char* name = "object";
+  static ObjectRef read(const nlohmann::json& j, RefResolver& r) {
+    if (j.is_null()) return {};
+    if (!j.is_string()) detail::fieldTypeError("an object path", j);
+    return ObjectRef(r.resolve(j.get<std::string>()));
+  }
+  static nlohmann::json write(const ObjectRef& v);
+};
+template <class E>
+struct FieldCodec<std::vector<E>> {
+  static inline const std::string listName = std::string("list of ") + FieldCodec<E>::name;
+  static constexpr const char* name = "list";
+  static std::vector<E> read(const nlohmann::json& j, RefResolver& r) {
+    if (!j.is_array()) detail::fieldTypeError("a list", j);
+    std::vector<E> out;
+    out.reserve(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      try {
+        out.push_back(FieldCodec<E>::read(j[i], r));
+      } catch (const FieldError& e) {
+        throw FieldError("entry " + std::to_string(i) + ": " + e.what());
+      }
+    }
+    return out;
+  }
+  static nlohmann::json write(const std::vector<E>& v) {
+    nlohmann::json a = nlohmann::json::array();
+    for (auto& e : v) a.push_back(FieldCodec<E>::write(e));
+    return a;
+  }
+};
+
+inline void remapRef(ObjectRef& ref, const RefRemap& map) {
+  auto it = map.find(ref.get());
+  if (it != map.end()) ref = ObjectRef(it->second);
+}
+
+// Declares a component class's settings and operations; used inside
+// PB_COMPONENT (below).
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  template <class V>
+  ClassBuilder& field(const char* name, V T::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.type = FieldCodec<V>::name;
+    f.load = [member](Component& c, const nlohmann::json& j, RefResolver& r) {
+      static_cast<T&>(c).*member = FieldCodec<V>::read(j, r);
+    };
+    f.copy = [member](const Component& src, Component& dst) {
+      static_cast<T&>(dst).*member = static_cast<const T&>(src).*member;
+    };
+    f.save = [member](const Component& c) {
+      return FieldCodec<V>::write(static_cast<const T&>(c).*member);
+    };
+    if constexpr (std::is_same_v<V, ObjectRef>) {
+      f.remap = [member](Component& c, const RefRemap& m) { remapRef(static_cast<T&>(c).*member, m); };
+    } else if constexpr (std::is_same_v<V, std::vector<ObjectRef>>) {
+      f.remap = [member](Component& c, const RefRemap& m) {
+        for (auto& r : static_cast<T&>(c).*member) remapRef(r, m);
+      };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  ClassBuilder& op(const char* name, void (T::*method)()) {
+    info_.operations[name] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+    return *this;
+  }
+
+ private:
+  ClassInfo& info_;
+};
+
+template <class T>
+bool registerComponentClass(const char* kind, void (*describe)(ClassBuilder<T>&)) {
+  auto info = std::make_unique<ClassInfo>();
+  info->kind = kind;
+  info->create = [] { return std::unique_ptr<Component>(new T()); };
+  ClassBuilder<T> builder(*info);
+  describe(builder);
+  auto& reg = ClassRegistry::instance();
+  const ClassInfo* raw = info.get();
+  reg.add(std::move(info));
+  reg.addType(typeid(T), raw);
+  return true;
+}
+
+}  // namespace pb
+
+// Registers a component class under its own name and opens the body that
+// declares its settings and operations through `c`:
+//   PB_COMPONENT(SpawnItemOnTouch) {
+//     c.field("ReSpawnTimer", &SpawnItemOnTouch::ReSpawnTimer);
+//   }
+#define PB_COMPONENT(Class)                                                          \
+  static void pbDescribe_##Class(::pb::ClassBuilder<Class>& c);                      \
+  [[maybe_unused]] static const bool pbRegistered_##Class =                          \
+      ::pb::registerComponentClass<Class>(#Class, &pbDescribe_##Class);              \
+  static void pbDescribe_##Class([[maybe_unused]] ::pb::ClassBuilder<Class>& c)

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/app_services.h"
+#include "platform/class_registry.h"
+#include "platform/frame_clock.h"
+#include "platform/game_object.h"
+#include "platform/input_state.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/random.h"
+#include "platform/scene_library.h"
+#include "platform/scheduler.h"
+
+namespace pb {
+
+class Component;
+
+// A part of the engine that takes part in the frame (physics, gestures,
+// drawing caches). Systems are services (Engine::service) that derive from it.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void inputPhase() {}                   // after the frame's input is set
+  virtual void physicsPhase(double /*dt*/) {}    // the physics steps of the frame
+  virtual void objectRemoved(GameObject&) {}     // just before an object is freed
+  virtual void sceneLoaded() {}                  // after a new scene is in place
+};
+
+struct EngineConfig {
+  std::filesystem::path contentDir;  // holds scenes/, sounds/, ...
+  std::filesystem::path prefsDir;    // empty: preferences in memory only
+  PlatformKind platform = PlatformKind::Other;
+  std::string language = "English";
+  std::uint32_t seed = 5489u;
+  bool quietLog = false;             // no SDL log output (tests)
+};
+
+// The engine: the scene, the services and the frame loop.
+//
+// One frame (Engine::step), in this order:
+//   1. the clock advances; the driver has set the frame's input
+//   2. input phase of the systems: touches become gesture events
+//   3. start steps: every enabled component that has not started yet
+//   4. per-frame steps (update) of every started, enabled component
+//   5. scheduled calls that are due, then resumable routines
+//   6. physics steps, with contact and trigger callbacks
+//   7. destroyed objects are removed
+//   8. a scene load asked for during the frame replaces the scene
+// Components enabled during a frame start in the next one.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Services.
+  FrameClock& clock() { return clock_; }
+  const FrameClock& clock() const { return clock_; }
+  InputState& input() { return input_; }
+  Random& random() { return random_; }
+  Preferences& prefs() { return *prefs_; }
+  AppServices& app() { return app_; }
+  Log& log() { return log_; }
+  Trace& trace() { return trace_; }
+  Scheduler& scheduler() { return scheduler_; }
+  RoutineRunner& routines() { return routines_; }
+  SceneLibrary& scenes() { return scenes_; }
+  const EngineConfig& config() const { return config_; }
+
+  // A service of type T, made on first use as T(Engine&) and kept for the
+  // engine's life. Services deriving from EngineSystem take part in frames.
+  template <class T>
+  T& service() {
+    auto it = services_.find(typeid(T));
+    if (it != services_.end()) return *static_cast<T*>(it->second.get());
+    auto made = std::make_shared<T>(*this);
+    T& ref = *made;
+    services_.emplace(typeid(T), made);
+    serviceOrder_.push_back(made);
+    if constexpr (std::is_base_of_v<EngineSystem, T>) systems_.push_back(&ref);
+    return ref;
+  }
+  template <class T>
+  T* findService() {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  // Runs one frame of `dt` seconds (the order is above).
+  void step(double dt);
+
+  // Scenes. loadScene asks for a load at the end of the frame (the last ask
+  // wins); loadSceneNow replaces the scene at once, for drivers and tests.
+  // Names are matched without regard to letter case. A scene file with
+  // errors throws SceneError; an unknown name is logged and ignored.
+  void loadScene(std::string_view name);
+  void loadSceneNow(std::string_view name);
+  // Loads a scene from JSON text (tests, tools); `label` names it in errors.
+  void loadSceneText(const std::string& text, const std::string& label);
+  const std::string& sceneName() const { return sceneName_; }
+  const nlohmann::json& sceneSettings() const { return sceneSettings_; }
+  std::optional<std::string> pendingLoad() const { return pendingLoad_; }
+  // Frees loaded pictures and sounds nothing uses any more; the presentation
+  // layer hooks in here.
+  void releaseUnusedAssets();
+
+  // Objects of the scene (all, in creation order), active or not.
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<GameObject*> roots() const;
+  const std::vector<std::unique_ptr<GameObject>>& templates() const { return templates_; }
+  // The first active object with this tag / name, or nullptr.
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  GameObject* find(std::string_view name) const;
+  // An object of the scene by path ("GUI/Dialog/Ok"), active or not, or a
+  // template ("templates/Egg").
+  GameObject* findPath(std::string_view path) const;
+
+  // A new empty object in the scene, active, under `parent` or at the root.
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  // A copy of `original` (a template or any object) and all its children, at
+  // a world position and rotation, without a parent. References inside the
+  // copied tree point into the copy.
+  GameObject& instantiate(const GameObject& original, const glm::vec3& position,
+                          const glm::quat& rotation);
+  // Stops the object and its children now; they are removed at the end of
+  // the frame.
+  void destroy(GameObject& object);
+  // Keeps the object's whole tree across scene loads.
+  void keepAlive(GameObject& object);
+
+  // Engine internals used by objects and components.
+  void componentStateChanged(Component& c);
+  void addComponentTo(GameObject& object, std::unique_ptr<Component> c);
+  void adoptScene(std::vector<std::unique_ptr<GameObject>> objects,
+                  std::vector<std::unique_ptr<GameObject>> templates, nlohmann::json settings,
+                  const std::string& name);
+
+ private:
+  void performLoad(const std::string& name);
+  void unloadScene();
+  void removeDestroyed();
+  void placeInScene(GameObject& root);
+  void freeObject(GameObject& object);
+  void copyTree(const GameObject& src, GameObject* parent, RefRemap& map,
+                std::vector<GameObject*>& made);
+
+  EngineConfig config_;
+  FrameClock clock_;
+  InputState input_;
+  Random random_;
+  Trace trace_;
+  Log log_;
+  AppServices app_;
+  std::unique_ptr<Preferences> prefs_;
+  Scheduler scheduler_;
+  RoutineRunner routines_;
+  SceneLibrary scenes_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<GameObject>> templates_;
+  std::vector<Component*> components_;  // of scene objects, in creation order
+  std::vector<GameObject*> pendingDestroy_;
+  std::optional<std::string> pendingLoad_;
+  std::string sceneName_;
+  nlohmann::json sceneSettings_ = nlohmann::json::object();
+  bool stepped_ = false;
+  bool unloading_ = false;
+
+  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::shared_ptr<void>> serviceOrder_;  // freed in reverse
+  std::vector<EngineSystem*> systems_;
+};
+
+}  // namespace pb

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace pb {
+
+class Engine;
+
+// Reads a scene file and hands the finished objects to the engine. The file
+// is read whole before anything changes: on any error a SceneError is thrown
+// and the current scene stays as it is.
+//
+// File format (one JSON object):
+//   "objects":   [object, ...]  the scene's root objects
+//   "templates": [object, ...]  objects that are only copied
+//   "settings":  {...}          scene-wide values (e.g. "physicsStep")
+// object:
+//   "name" (required), "tag", "active", "position" [x,y,z],
+//   "rotation" [x,y,z] Euler degrees or [x,y,z,w] quaternion,
+//   "scale" [x,y,z] or one number, "components": [component, ...],
+//   "children": [object, ...]
+// component: "kind" (required), "enabled", then its settings by exact name.
+// Object references are paths of names from the root ("GUI/Dialog/Ok");
+// template references start with "templates/" ("templates/Egg").
+class SceneLoader {
+ public:
+  static void loadFile(Engine& engine, const std::filesystem::path& file, const std::string& name);
+  static void loadText(Engine& engine, const std::string& text, const std::string& label,
+                       const std::string& name);
+};
+
+}  // namespace pb
