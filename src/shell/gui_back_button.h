@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/component.h"
+
+namespace pb {
+
+// The way back from a level: the back key loads the main menu directly in
+// every frame it is held; BackToMainMenu (bound to a button) goes through the
+// loader scene, once.
+class GUIBackButton : public Component {
+ public:
+  void update() override;
+  void BackToMainMenu();
+
+ private:
+  bool LevelOnLoad = false;  // a return through the loader scene has begun
+};
+
+}  // namespace pb

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/component.h"
+
+namespace pb {
+
+// Ends the application in the first frame the back key is held.
+class QuitScriptAndroid : public Component {
+ public:
+  void update() override;
+};
+
+}  // namespace pb
