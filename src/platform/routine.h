@@ -81,9 +81,15 @@ struct WaitAwaiter {
 };
 }  // namespace detail
 
-inline detail::WaitAwaiter nextFrame() { return {{Routine::Wait::NextFrame}, -1.0}; }
+inline detail::WaitAwaiter nextFrame() {
+  Routine::Wait w;
+  w.kind = Routine::Wait::NextFrame;
+  return {std::move(w), -1.0};
+}
 inline detail::WaitAwaiter seconds(double s) {
-  return {{Routine::Wait::UntilTime}, s < 0.0 ? 0.0 : s};
+  Routine::Wait w;
+  w.kind = Routine::Wait::UntilTime;
+  return {std::move(w), s < 0.0 ? 0.0 : s};
 }
 inline detail::WaitAwaiter until(std::function<bool()> test) {
   Routine::Wait w;
