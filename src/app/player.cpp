@@ -1,0 +1,235 @@
+#include "app/player.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "app/player_options.h"
+#include "app/scene_dump.h"
+#include "app/scripted_input.h"
+#include "platform/engine.h"
+#include "platform/input_state.h"
+
+namespace pb {
+namespace {
+
+constexpr long kHeadlessDefaultFrames = 600;
+constexpr double kLongestFrame = 0.1;  // seconds; longer real frames are clamped
+
+std::filesystem::path findContent(const PlayerOptions& o) {
+  if (!o.content.empty()) return o.content;
+  if (char* base = SDL_GetBasePath()) {
+    std::filesystem::path exe(base);
+    SDL_free(base);
+    for (auto candidate : {exe / "content", exe / ".." / "content", exe / ".." / "share" / "picturebook" / "content"})
+      if (std::filesystem::is_directory(candidate / "scenes")) return std::filesystem::weakly_canonical(candidate);
+  }
+  return PB_SOURCE_CONTENT_DIR;
+}
+
+std::filesystem::path findPrefs(const PlayerOptions& o) {
+  if (o.prefs) return *o.prefs;
+  if (char* p = SDL_GetPrefPath("picturebook", "picturebook")) {
+    std::filesystem::path path(p);
+    SDL_free(p);
+    return path;
+  }
+  return {};
+}
+
+// Mouse and touch-screen fingers of a window, turned into tracker fingers.
+// The mouse is finger 0; touch-screen fingers follow from 1.
+class WindowInput {
+ public:
+  explicit WindowInput(TouchTracker& t) : touches_(t) {}
+  void handle(const SDL_Event& e, int w, int h) {
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          touches_.down(0, {float(e.button.x), float(e.button.y)});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+          touches_.move(0, {float(e.motion.x), float(e.motion.y)});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) touches_.up(0);
+        break;
+      case SDL_FINGERDOWN:
+        touches_.down(finger(e.tfinger.fingerId), {e.tfinger.x * w, e.tfinger.y * h});
+        break;
+      case SDL_FINGERMOTION:
+        touches_.move(finger(e.tfinger.fingerId), {e.tfinger.x * w, e.tfinger.y * h});
+        break;
+      case SDL_FINGERUP:
+        touches_.up(finger(e.tfinger.fingerId));
+        break;
+      default: break;
+    }
+  }
+
+ private:
+  int finger(SDL_FingerID id) {
+    auto it = std::find(ids_.begin(), ids_.end(), id);
+    if (it != ids_.end()) return int(it - ids_.begin()) + 1;
+    ids_.push_back(id);
+    return int(ids_.size());
+  }
+  TouchTracker& touches_;
+  std::vector<SDL_FingerID> ids_;
+};
+
+class Player {
+ public:
+  explicit Player(PlayerOptions o) : opt_(std::move(o)) {}
+
+  int run() {
+    if (!opt_.input.empty()) script_ = ScriptedInput::fromFile(opt_.input);
+    EngineConfig cfg;
+    cfg.contentDir = findContent(opt_);
+    cfg.prefsDir = findPrefs(opt_);
+    cfg.platform = opt_.platform;
+    cfg.language = opt_.language ? *opt_.language : systemLanguageName();
+    engine_ = std::make_unique<Engine>(cfg);
+    if (opt_.trace) engine_->trace().setSink([](const std::string& line) { std::cerr << line << '\n'; });
+    engine_->input().screenWidth = opt_.width;
+    engine_->input().screenHeight = opt_.height;
+    if (!engine_->scenes().find(opt_.scene)) {
+      std::cerr << "picturebook: no scene named '" << opt_.scene << "' in " << cfg.contentDir.string() << "\n";
+      return 1;
+    }
+    engine_->loadSceneNow(opt_.scene);
+    int code = opt_.headless ? runHeadless() : runWindow();
+    writeDump();
+    return code;
+  }
+
+ private:
+  // One frame: scripted and live input, then the engine's frame.
+  void frame(double dt, bool keyBack) {
+    long n = static_cast<long>(engine_->clock().frame) + (stepped_ ? 1 : 0);
+    bool back = script_.apply(n, touches_, *engine_) || keyBack;
+    engine_->input().touches = touches_.frame();
+    engine_->input().backKeyDown = back;
+    engine_->step(dt);
+    stepped_ = true;
+  }
+
+  bool finished() const {
+    return engine_->app().quitRequested() ||
+           (opt_.frames && static_cast<long>(engine_->clock().frame) + 1 >= *opt_.frames);
+  }
+
+  int runHeadless() {
+    double dt = opt_.fixedDt.value_or(1.0 / 60.0);
+    long frames = opt_.frames.value_or(std::max(kHeadlessDefaultFrames, script_.lastFrame() + 1));
+    for (long i = 0; i < frames; ++i) {
+      frame(dt, false);
+      if (engine_->app().quitRequested()) break;
+    }
+    return 0;
+  }
+
+  int runWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      std::cerr << "picturebook: cannot open a window: " << SDL_GetError() << "\n";
+      return 1;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow("Picture Book", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          opt_.width, opt_.height, flags);
+    if (!window) {
+      std::cerr << "picturebook: cannot open a window: " << SDL_GetError() << "\n";
+      SDL_Quit();
+      return 1;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    engine_->app().setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+    WindowInput input(touches_);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool running = true;
+    bool minimised = false;
+    while (running) {
+      SDL_Event e;
+      while (minimised ? SDL_WaitEventTimeout(&e, 200) : SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) running = false;
+        if (e.type == SDL_WINDOWEVENT) {
+          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised = true;
+          if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) minimised = false;
+        }
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        engine_->input().screenWidth = w;
+        engine_->input().screenHeight = h;
+        input.handle(e, w, h);
+        if (minimised) break;
+      }
+      auto now = Clock::now();
+      double dt = opt_.fixedDt.value_or(std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame));
+      last = now;
+      const Uint8* keys = SDL_GetKeyboardState(nullptr);
+      bool back = keys[SDL_SCANCODE_ESCAPE] || keys[SDL_SCANCODE_AC_BACK];
+      frame(dt, back);
+      if (finished()) running = false;
+      if (!minimised && renderer) {
+        SDL_SetRenderDrawColor(renderer, 150, 205, 240, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+      }
+      // Sleep out the rest of the frame, so the game never spins a core.
+      int fps = std::max(1, engine_->app().targetFrameRate > 0 ? engine_->app().targetFrameRate : 60);
+      auto budget = std::chrono::duration<double>(1.0 / fps);
+      auto spent = Clock::now() - now;
+      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+  }
+
+  void writeDump() {
+    if (opt_.dumpScene.empty()) return;
+    std::ofstream out(opt_.dumpScene);
+    out << dumpScene(*engine_).dump(2) << '\n';
+    if (!out) std::cerr << "picturebook: cannot write " << opt_.dumpScene.string() << "\n";
+  }
+
+  PlayerOptions opt_;
+  std::unique_ptr<Engine> engine_;
+  ScriptedInput script_;
+  TouchTracker touches_;
+  bool stepped_ = false;
+};
+
+}  // namespace
+
+int runPlayer(const std::vector<std::string>& args) {
+  PlayerOptions options;
+  try {
+    options = parsePlayerOptions(args);
+  } catch (const UsageError& e) {
+    std::cerr << "picturebook: " << e.what() << "\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << playerHelp();
+    return 0;
+  }
+  try {
+    return Player(options).run();
+  } catch (const SceneError& e) {
+    std::cerr << "picturebook: " << e.what() << "\n";
+  } catch (const InputError& e) {
+    std::cerr << "picturebook: " << e.what() << "\n";
+  }
+  return 1;
+}
+
+}  // namespace pb

@@ -1,0 +1,106 @@
+#include "app/player_options.h"
+
+#include <charconv>
+
+namespace pb {
+namespace {
+
+template <class T>
+T number(const std::string& option, const std::string& text) {
+  T value{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size())
+    throw UsageError(option + ": '" + text + "' is not a number");
+  return value;
+}
+
+}  // namespace
+
+std::string playerHelp() {
+  return R"(usage: picturebook [options]
+
+  --scene NAME             start scene (default mainmenu)
+  --content DIR            content folder (default: the game's content/)
+  --headless               draw offscreen, no window, no audio device
+  --frames N               stop after N frames
+  --fixed-dt S             fixed frame time in seconds (headless default 1/60)
+  --size WxH               screen size in pixels (default 1280x720)
+  --fullscreen             open the window fullscreen
+  --input FILE             scripted input, one event per line:
+                             <frame> down|move <finger> <x> <y>
+                             <frame> up <finger>
+                             <frame> back
+                             <frame> tap <x> <y>
+                             <frame> tap <object path>
+                           pixels, origin top left; '#' starts a comment
+  --screenshot FILE@FRAME  write that frame as PNG (repeatable)
+  --dump-scene FILE        at exit, write the scene's objects as JSON
+  --prefs DIR              preferences folder (default: the user's data folder)
+  --platform KIND          android, iphone or other (default other)
+  --language NAME          system language the game sees (e.g. German)
+  --trace                  engine events on standard error, one per line
+  --help                   this text
+)";
+}
+
+PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
+  PlayerOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--scene") {
+      o.scene = value();
+    } else if (a == "--content") {
+      o.content = value();
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--frames") {
+      o.frames = number<long>(a, value());
+      if (*o.frames < 1) throw UsageError("--frames must be at least 1");
+    } else if (a == "--fixed-dt") {
+      o.fixedDt = number<double>(a, value());
+      if (!(*o.fixedDt > 0.0) || *o.fixedDt > 1.0)
+        throw UsageError("--fixed-dt must be above 0 and at most 1 second");
+    } else if (a == "--size") {
+      const std::string& v = value();
+      auto x = v.find('x');
+      if (x == std::string::npos) throw UsageError("--size: expected WxH, got '" + v + "'");
+      o.width = number<int>(a, v.substr(0, x));
+      o.height = number<int>(a, v.substr(x + 1));
+      if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384)
+        throw UsageError("--size: " + v + " is out of range");
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--input") {
+      o.input = value();
+    } else if (a == "--screenshot") {
+      const std::string& v = value();
+      auto at = v.rfind('@');
+      if (at == std::string::npos || at == 0)
+        throw UsageError("--screenshot: expected FILE@FRAME, got '" + v + "'");
+      o.screenshots.push_back({v.substr(0, at), number<long>(a, v.substr(at + 1))});
+    } else if (a == "--dump-scene") {
+      o.dumpScene = value();
+    } else if (a == "--prefs") {
+      o.prefs = std::filesystem::path(value());
+    } else if (a == "--platform") {
+      const std::string& v = value();
+      if (!parsePlatform(v, o.platform))
+        throw UsageError("--platform: expected android, iphone or other, got '" + v + "'");
+    } else if (a == "--language") {
+      o.language = value();
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else {
+      throw UsageError("unknown option '" + a + "' (see --help)");
+    }
+  }
+  return o;
+}
+
+}  // namespace pb

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/app_services.h"
+
+namespace pb {
+
+// A command line the player cannot run; the message says what is wrong.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Screenshot {
+  std::filesystem::path file;
+  long frame = 0;
+};
+
+// Everything the player's command line can set.
+struct PlayerOptions {
+  std::string scene = "mainmenu";
+  std::filesystem::path content;  // empty: the installed or source content folder
+  bool headless = false;
+  std::optional<long> frames;     // stop after this many frames
+  std::optional<double> fixedDt;  // seconds per frame; headless default 1/60
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::filesystem::path input;     // scripted input file
+  std::vector<Screenshot> screenshots;
+  std::filesystem::path dumpScene;
+  std::optional<std::filesystem::path> prefs;
+  PlatformKind platform = PlatformKind::Other;
+  std::optional<std::string> language;
+  bool trace = false;
+  bool help = false;
+};
+
+// Throws UsageError for an unknown option or a bad value.
+PlayerOptions parsePlayerOptions(const std::vector<std::string>& args);
+std::string playerHelp();
+
+}  // namespace pb

@@ -1,0 +1,33 @@
+#include "app/scene_dump.h"
+
+#include "platform/component.h"
+#include "platform/engine.h"
+
+namespace pb {
+namespace {
+
+nlohmann::json vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+
+void dumpTree(const GameObject& o, nlohmann::json& out) {
+  nlohmann::json kinds = nlohmann::json::array();
+  for (auto& c : o.components()) kinds.push_back(std::string(c->kind()));
+  glm::quat r = o.rotation();
+  out.push_back({{"path", o.path()},
+                 {"active", o.activeInHierarchy()},
+                 {"position", vec(o.position())},
+                 {"rotation", {r.x, r.y, r.z, r.w}},
+                 {"scale", vec(o.localScale())},
+                 {"components", kinds}});
+  for (auto* c : o.children()) dumpTree(*c, out);
+}
+
+}  // namespace
+
+nlohmann::json dumpScene(const Engine& engine) {
+  nlohmann::json objects = nlohmann::json::array();
+  for (auto* root : engine.roots())
+    if (!root->destroyed()) dumpTree(*root, objects);
+  return {{"scene", engine.sceneName()}, {"frame", engine.clock().frame}, {"objects", objects}};
+}
+
+}  // namespace pb
