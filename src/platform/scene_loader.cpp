@@ -221,10 +221,12 @@ void SceneLoader::loadText(Engine& engine, const std::string& text, const std::s
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
+    // The library's text reads "[json.exception.parse_error.101] parse error at
+    // line 3, column 20: syntax error ..."; keep only what went wrong.
     std::string what = e.what();
-    auto pos = what.find("] ");
-    throw SceneError(label + ":" + lineAndColumn(text, e.byte) + ": malformed JSON: " +
-                     (pos == std::string::npos ? what : what.substr(pos + 2)));
+    auto pos = what.find(": ", what.find("parse error"));
+    if (pos != std::string::npos) what = what.substr(pos + 2);
+    throw SceneError(label + ":" + lineAndColumn(text, e.byte) + ": malformed JSON: " + what);
   }
   SceneBuilder builder(engine, label);
   builder.build(doc);

@@ -1,0 +1,162 @@
+// Scene files: what a good file gives, and one clear message for each kind
+// of bad input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+
+namespace pb {
+
+class Settings : public Component {
+ public:
+  float speed = 2;
+  int count = 3;
+  bool on = false;
+  std::string clip;
+  glm::vec3 target{0};
+  std::vector<std::string> clips;
+  std::vector<glm::vec3> route;
+  ObjectRef other;
+  ObjectRef spawn;
+};
+
+PB_COMPONENT(Settings) {
+  c.field("speed", &Settings::speed);
+  c.field("count", &Settings::count);
+  c.field("on", &Settings::on);
+  c.field("clip", &Settings::clip);
+  c.field("target", &Settings::target);
+  c.field("clips", &Settings::clips);
+  c.field("route", &Settings::route);
+  c.field("other", &Settings::other);
+  c.field("spawn", &Settings::spawn);
+}
+
+namespace {
+
+EngineConfig quiet() {
+  EngineConfig c;
+  c.quietLog = true;
+  return c;
+}
+
+TEST(SceneLoaderTest, ReadsEveryKindOfSetting) {
+  Engine engine(quiet());
+  engine.loadSceneText(R"({
+    "settings": { "physicsStep": 0.01 },
+    "objects": [
+      { "name": "cow", "tag": "Animal", "position": [1, 2, 3], "scale": 2, "rotation": [0, 180, 0],
+        "components": [ { "kind": "Settings", "speed": 1.5, "count": 7, "on": true, "clip": "moo",
+          "target": [4, 5, 6], "clips": ["a", "b"], "route": [[1, 0, 0], [2, 0, 0]],
+          "other": "barn/door", "spawn": "templates/milk" } ] },
+      { "name": "barn", "active": false, "children": [ { "name": "door" } ] }
+    ],
+    "templates": [ { "name": "milk", "components": [ { "kind": "Settings", "enabled": false } ] } ]
+  })", "farm.json");
+  GameObject* cow = engine.findPath("cow");
+  ASSERT_NE(cow, nullptr);
+  auto* s = cow->get<Settings>();
+  EXPECT_EQ(cow->tag(), "Animal");
+  EXPECT_EQ(cow->localScale(), glm::vec3(2));
+  EXPECT_NEAR(std::abs(cow->localRotation().y), 1.0f, 1e-5);
+  EXPECT_EQ(s->speed, 1.5f);
+  EXPECT_EQ(s->count, 7);
+  EXPECT_TRUE(s->on);
+  EXPECT_EQ(s->clip, "moo");
+  EXPECT_EQ(s->target, glm::vec3(4, 5, 6));
+  EXPECT_EQ(s->clips, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(s->route.size(), 2u);
+  EXPECT_EQ(s->other.get(), engine.findPath("barn/door"));
+  EXPECT_EQ(s->spawn.get(), engine.findPath("templates/milk"));
+  EXPECT_FALSE(engine.findPath("templates/milk")->get<Settings>()->enabled());
+  EXPECT_FALSE(engine.findPath("barn/door")->activeInHierarchy());
+  EXPECT_EQ(engine.sceneSettings()["physicsStep"], 0.01);
+}
+
+struct BadCase {
+  const char* what;
+  const char* text;
+  const char* message;  // the whole message after the file name
+};
+
+class BadSceneTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadSceneTest, IsRefusedWithOneClearMessageAndTheSceneStays) {
+  Engine engine(quiet());
+  engine.loadSceneText(R"({"objects": [{"name": "keep"}]})", "good.json");
+  try {
+    engine.loadSceneText(GetParam().text, "bad.json");
+    FAIL() << "accepted";
+  } catch (const SceneError& e) {
+    EXPECT_EQ(std::string(e.what()), std::string("bad.json") + GetParam().message);
+  }
+  EXPECT_NE(engine.findPath("keep"), nullptr);
+  EXPECT_EQ(engine.sceneName(), "good.json");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSceneTest,
+    ::testing::Values(
+        BadCase{"malformed", "{\n  \"objects\": [\n    { \"name\": \"a\" ,, }\n  ]\n}",
+                ":3:20: malformed JSON: syntax error while parsing object key - unexpected ','; "
+                "expected string literal"},
+        BadCase{"unknown kind", R"({"objects": [{"name": "a", "children": [{"name": "b",
+                  "components": [{"kind": "Flier"}]}]}]})",
+                ": object 'a/b': component 'Flier': unknown component kind"},
+        BadCase{"unknown setting", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
+                  "Speed": 1}]}]})",
+                ": object 'a': component 'Settings': field 'Speed': unknown setting"},
+        BadCase{"text for a number", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
+                  "speed": "fast"}]}]})",
+                ": object 'a': component 'Settings': field 'speed': expected a number, got \"fast\""},
+        BadCase{"fraction for a whole number", R"({"objects": [{"name": "a", "components": [{"kind":
+                  "Settings", "count": 1.5}]}]})",
+                ": object 'a': component 'Settings': field 'count': expected a whole number, got 1.5"},
+        BadCase{"bad list entry", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
+                  "route": [[1, 2, 3], [1, 2]]}]}]})",
+                ": object 'a': component 'Settings': field 'route': entry 1: expected a list of 3 "
+                "numbers, got [1,2]"},
+        BadCase{"missing object", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
+                  "other": "b/c"}]}, {"name": "b"}]})",
+                ": object 'a': component 'Settings': field 'other': no object at 'b/c'"},
+        BadCase{"missing template", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
+                  "spawn": "templates/egg"}]}]})",
+                ": object 'a': component 'Settings': field 'spawn': no template at 'templates/egg'"},
+        BadCase{"unknown object key", R"({"objects": [{"name": "a", "postion": [1, 2, 3]}]})",
+                ": object 'a': unknown key 'postion'"},
+        BadCase{"nameless object", R"({"objects": [{"name": "a", "children": [{"tag": "x"}]}]})",
+                ": object 'a/?': every object needs a non-empty text 'name'"}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (auto& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST(SceneLibraryTest, NamesIgnoreCaseAndDuplicatesAreRefused) {
+  auto dir = std::filesystem::temp_directory_path() / ("pb-scenes-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes" / "MainMenu.json") << R"({"objects": [{"name": "menu"}]})";
+  {
+    EngineConfig c = quiet();
+    c.contentDir = dir;
+    Engine engine(c);
+    engine.loadSceneNow("mainmenu");
+    EXPECT_EQ(engine.sceneName(), "MainMenu");
+    EXPECT_NE(engine.findPath("menu"), nullptr);
+  }
+  std::ofstream(dir / "scenes" / "mainmenu.json") << "{}";
+  try {
+    SceneLibrary lib(dir);
+    FAIL() << "duplicate accepted";
+  } catch (const SceneError& e) {
+    EXPECT_NE(std::string(e.what()).find("duplicate scene name"), std::string::npos) << e.what();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pb

@@ -1,0 +1,110 @@
+// Scheduled calls and resumable routines on the game clock.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/routine.h"
+
+namespace pb {
+
+class Timed : public Component {
+ public:
+  std::vector<double> rings;   // game clock at each Ring
+  std::vector<long> resumed;   // frames in which the routine went on
+  void Ring() { rings.push_back(engine().clock().time); }
+  void Stop() { cancelInvoke("Ring"); }
+  Routine waitHalfSecond() {
+    resumed.push_back(long(engine().clock().frame));
+    co_await seconds(0.5);
+    resumed.push_back(long(engine().clock().frame));
+    co_await nextFrame();
+    resumed.push_back(long(engine().clock().frame));
+    co_await until([this] { return rings.size() >= 2; });
+    resumed.push_back(long(engine().clock().frame));
+  }
+};
+
+PB_COMPONENT(Timed) {
+  c.op("Ring", &Timed::Ring);
+  c.op("Stop", &Timed::Stop);
+}
+
+namespace {
+
+struct Fixture : ::testing::Test {
+  Fixture() {
+    EngineConfig c;
+    c.quietLog = true;
+    engine = std::make_unique<Engine>(c);
+    timed = &engine->createObject("clock").add<Timed>();
+    engine->step(0.1);  // frame 0, clock 0
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine->step(0.1);
+  }
+  std::unique_ptr<Engine> engine;
+  Timed* timed;
+};
+
+TEST_F(Fixture, OnceAfterADelayAndRepeatingAtItsInterval) {
+  timed->invoke("Ring", 0.25);
+  frames(2);
+  EXPECT_TRUE(timed->rings.empty());
+  frames(1);
+  ASSERT_EQ(timed->rings.size(), 1u);
+  EXPECT_NEAR(timed->rings[0], 0.3, 1e-9);
+  timed->rings.clear();
+  timed->invokeRepeating("Ring", 0.2, 0.3);  // at 0.5, 0.8, 1.1
+  frames(8);
+  ASSERT_EQ(timed->rings.size(), 3u);
+  EXPECT_NEAR(timed->rings[0], 0.5, 1e-9);
+  EXPECT_NEAR(timed->rings[1], 0.8, 1e-9);
+  EXPECT_NEAR(timed->rings[2], 1.1, 1e-9);
+}
+
+TEST_F(Fixture, CancellingANameCancelsEveryCallOfIt) {
+  timed->invoke("Ring", 0.1);
+  timed->invoke("Ring", 0.5);
+  timed->invokeRepeating("Ring", 0.2, 0.1);
+  timed->invoke("Stop", 5.0);
+  EXPECT_TRUE(timed->isInvoking("Ring"));
+  timed->cancelInvoke("Ring");
+  EXPECT_FALSE(timed->isInvoking("Ring"));
+  EXPECT_TRUE(timed->isInvoking("Stop"));
+  frames(10);
+  EXPECT_TRUE(timed->rings.empty());
+}
+
+TEST_F(Fixture, UnknownOperationIsAnErrorAtTheCall) {
+  EXPECT_THROW(timed->invoke("Rign", 1.0), std::invalid_argument);
+  EXPECT_THROW(timed->callOperation("nothing"), std::invalid_argument);
+}
+
+TEST_F(Fixture, RoutineResumesInTheFirstFrameAfterItsWait) {
+  timed->startRoutine(timed->waitHalfSecond());
+  EXPECT_EQ(timed->resumed, (std::vector<long>{0})) << "runs at once up to its first wait";
+  frames(4);  // clock 0.4
+  EXPECT_EQ(timed->resumed.size(), 1u);
+  frames(1);  // clock 0.5
+  EXPECT_EQ(timed->resumed, (std::vector<long>{0, 5}));
+  frames(1);
+  EXPECT_EQ(timed->resumed, (std::vector<long>{0, 5, 6}));
+  timed->invokeRepeating("Ring", 0.0, 0.1);
+  frames(3);
+  EXPECT_EQ(timed->resumed.back(), 8) << "waits until its condition holds";
+  EXPECT_EQ(engine->routines().size(), 0u);
+}
+
+TEST_F(Fixture, RoutinesAndCallsEndWithTheirComponent) {
+  timed->startRoutine(timed->waitHalfSecond());
+  timed->invoke("Ring", 0.2);
+  engine->destroy(timed->gameObject());
+  frames(10);
+  EXPECT_EQ(engine->routines().size(), 0u);
+  EXPECT_EQ(engine->scheduler().size(), 0u);
+}
+
+}  // namespace
+}  // namespace pb
