@@ -1,0 +1,49 @@
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/transform_clip.h"
+#include "platform/component.h"
+
+namespace pb {
+
+// Plays named clips of keyframed local position, rotation and scale on its
+// own object, timed on the game clock. A once-clip ends holding its last key;
+// a loop clip wraps until another clip starts or stopAll(). Every start of a
+// clip is traced as "anim <path> <clip>".
+class ClipAnimator : public Component {
+ public:
+  std::vector<TransformClip> clips;
+  std::string defaultClip;  // empty: the first clip
+  bool playOnStart = true;  // start the default clip when the component starts
+
+  void playDefault();
+  // Starts the clip from its first key, also when it plays already. An
+  // unknown name is logged and changes nothing.
+  void play(std::string_view name);
+  // Stops whatever plays; the object keeps the pose it has.
+  void stopAll();
+  bool isPlaying() const;
+  bool isPlaying(std::string_view name) const;
+  const TransformClip* currentClip() const;
+  const TransformClip* findClip(std::string_view name) const;
+
+  void start() override;
+  void update() override;
+
+ private:
+  void applyPose();
+
+  int clip_ = -1;
+  bool active_ = false;
+  double startTime_ = 0.0;
+  // What an additive clip has added so far, taken back before the next pose.
+  glm::vec3 addedPosition_{0.0f};
+  glm::quat addedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 addedScale_{1.0f};
+};
+
+}  // namespace pb

@@ -1,0 +1,85 @@
+#include "platform/anim/sprite_animator.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace pb {
+
+PB_COMPONENT(SpriteAnimator) {
+  c.field("clips", &SpriteAnimator::clips)
+      .field("defaultClip", &SpriteAnimator::defaultClip)
+      .field("playOnStart", &SpriteAnimator::playOnStart)
+      .op("playDefault", &SpriteAnimator::playDefault)
+      .op("stop", &SpriteAnimator::stop);
+}
+
+const SpriteClip* SpriteAnimator::findClip(std::string_view name) const {
+  for (auto& c : clips)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+void SpriteAnimator::playDefault() {
+  if (clips.empty()) return;
+  play(defaultClip.empty() ? std::string_view(clips.front().name) : std::string_view(defaultClip));
+}
+
+void SpriteAnimator::play(std::string_view name) {
+  const SpriteClip* c = findClip(name);
+  if (!c) {
+    engine().log().error("sprite animator on " + gameObject().path() + " has no clip " +
+                         std::string(name));
+    return;
+  }
+  clip_ = int(c - clips.data());
+  startTime_ = engine().clock().time;
+  stopped_ = false;
+  engine().trace().event("anim", gameObject().path() + " " + c->name);
+  applyFrame();
+}
+
+void SpriteAnimator::stop() {
+  if (clip_ < 0 || stopped_) return;
+  stoppedFrame_ = currentFrame();
+  stopped_ = true;
+}
+
+const SpriteClip* SpriteAnimator::currentClip() const {
+  return clip_ >= 0 && clip_ < int(clips.size()) ? &clips[clip_] : nullptr;
+}
+
+bool SpriteAnimator::isPlaying() const {
+  const SpriteClip* c = currentClip();
+  if (!c || stopped_) return false;
+  if (c->loop) return true;
+  return engine().clock().time - startTime_ + 1e-6 < c->length();
+}
+
+int SpriteAnimator::currentFrame() const {
+  const SpriteClip* c = currentClip();
+  if (!c || c->frames.empty()) return 0;
+  if (stopped_) return stoppedFrame_;
+  int n = int(c->frames.size());
+  double elapsed = std::max(0.0, engine().clock().time - startTime_);
+  // A tiny allowance so a frame boundary reached by summed frame times counts.
+  auto index = static_cast<long long>(std::floor(elapsed * c->fps + 1e-6));
+  if (c->loop) return int(index % n);
+  return int(std::min<long long>(index, n - 1));
+}
+
+void SpriteAnimator::start() {
+  if (playOnStart) playDefault();
+}
+
+void SpriteAnimator::update() { applyFrame(); }
+
+void SpriteAnimator::applyFrame() {
+  const SpriteClip* c = currentClip();
+  auto* sprite = gameObject().get<SpriteRenderer>();
+  if (!c || !sprite || c->frames.empty()) return;
+  sprite->setFrame(c->frames[currentFrame()]);
+}
+
+}  // namespace pb

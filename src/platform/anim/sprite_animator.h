@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/anim/sprite_clip.h"
+#include "platform/component.h"
+
+namespace pb {
+
+// Plays named frame animations on the sprite renderer of its object, timed on
+// the game clock. A once-clip stops on its last frame, which stays shown; a
+// loop clip plays until another clip starts or stop() is called. Every start
+// of a clip is traced as "anim <path> <clip>".
+class SpriteAnimator : public Component {
+ public:
+  std::vector<SpriteClip> clips;
+  std::string defaultClip;  // empty: the first clip
+  bool playOnStart = true;  // start the default clip when the component starts
+
+  void playDefault();
+  // Starts the clip from its first frame, also when it is playing already.
+  // An unknown name is logged and changes nothing.
+  void play(std::string_view name);
+  void stop();
+  // True while a clip runs: a loop clip until stopped, a once-clip for
+  // frames / fps seconds after it started.
+  bool isPlaying() const;
+  // The clip started last (playing or finished), or nullptr.
+  const SpriteClip* currentClip() const;
+  // Index of the frame shown now in the current clip.
+  int currentFrame() const;
+
+  const SpriteClip* findClip(std::string_view name) const;
+
+  void start() override;
+  void update() override;
+
+ private:
+  void applyFrame();
+
+  int clip_ = -1;
+  double startTime_ = 0.0;  // game clock seconds
+  bool stopped_ = false;
+  int stoppedFrame_ = 0;
+};
+
+}  // namespace pb

@@ -1,0 +1,92 @@
+#include "platform/audio/audio_mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "platform/audio/clip_length.h"
+#include "platform/engine.h"
+
+namespace pb {
+
+AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {}
+
+AudioMixer::~AudioMixer() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioMixer::open() {
+  if (open_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    engine_.log().info(std::string("no sound: ") + SDL_GetError());
+    return false;
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    engine_.log().info(std::string("no sound: ") + Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  Mix_AllocateChannels(24);
+  open_ = true;
+  return true;
+}
+
+std::filesystem::path AudioMixer::resolve(const std::string& clip) const {
+  return engine_.config().contentDir / clip;
+}
+
+std::optional<double> AudioMixer::clipLength(const std::string& clip) {
+  auto it = lengths_.find(clip);
+  if (it != lengths_.end()) return it->second;
+  auto len = readClipLength(resolve(clip));
+  if (!len) engine_.log().error("sound clip cannot be read: " + clip);
+  lengths_[clip] = len;
+  return len;
+}
+
+Mix_Chunk* AudioMixer::chunk(const std::string& clip) {
+  auto it = chunks_.find(clip);
+  if (it != chunks_.end()) return it->second;
+  Mix_Chunk* c = Mix_LoadWAV(resolve(clip).string().c_str());
+  chunks_[clip] = c;
+  return c;
+}
+
+int AudioMixer::play(const std::string& clip, bool loop, float volume) {
+  if (!open_) return -1;
+  Mix_Chunk* c = chunk(clip);
+  if (!c) return -1;
+  int voice = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  if (voice >= 0) Mix_Volume(voice, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  return voice;
+}
+
+void AudioMixer::stop(int voice, const std::string& clip) {
+  if (!open_ || voice < 0) return;
+  auto it = chunks_.find(clip);
+  if (it != chunks_.end() && it->second && Mix_GetChunk(voice) == it->second && Mix_Playing(voice))
+    Mix_HaltChannel(voice);
+}
+
+void AudioMixer::releaseUnused() {
+  if (!open_) return;
+  for (auto it = chunks_.begin(); it != chunks_.end();) {
+    bool used = false;
+    for (int v = 0; v < Mix_AllocateChannels(-1); ++v)
+      if (it->second && Mix_Playing(v) && Mix_GetChunk(v) == it->second) used = true;
+    if (used) {
+      ++it;
+      continue;
+    }
+    if (it->second) Mix_FreeChunk(it->second);
+    it = chunks_.erase(it);
+  }
+}
+
+}  // namespace pb

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+struct Mix_Chunk;
+
+namespace pb {
+
+class Engine;
+
+// The sound output, an engine service. It stays silent until the player
+// opens it in a window; headless runs and tests never open it, and a machine
+// without an audio device simply stays silent. Clip lengths come from the
+// files themselves, so the game's timing never depends on the device.
+class AudioMixer {
+ public:
+  explicit AudioMixer(Engine& engine);
+  ~AudioMixer();
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+
+  // Opens the device; false (and silence) when there is none.
+  bool open();
+  bool isOpen() const { return open_; }
+
+  // Seconds of a clip (path below content/), or empty when it cannot be read.
+  std::optional<double> clipLength(const std::string& clip);
+  // Starts a clip; the voice number for stop(), or -1 when silent.
+  int play(const std::string& clip, bool loop, float volume);
+  // Stops a voice if it still plays that clip.
+  void stop(int voice, const std::string& clip);
+  // Frees the loaded clips that no voice plays.
+  void releaseUnused();
+
+ private:
+  Mix_Chunk* chunk(const std::string& clip);
+  std::filesystem::path resolve(const std::string& clip) const;
+
+  Engine& engine_;
+  bool open_ = false;
+  std::map<std::string, Mix_Chunk*> chunks_;
+  std::map<std::string, std::optional<double>> lengths_;
+};
+
+}  // namespace pb

@@ -1,0 +1,68 @@
+#include "platform/audio/clip_length.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace pb {
+
+namespace {
+
+std::uint32_t le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
+std::uint64_t le64(const unsigned char* p) { return le32(p) | (std::uint64_t(le32(p + 4)) << 32); }
+
+std::optional<double> wavLength(const std::vector<unsigned char>& d) {
+  std::uint32_t byteRate = 0;
+  size_t pos = 12;
+  while (pos + 8 <= d.size()) {
+    std::uint32_t size = le32(&d[pos + 4]);
+    if (std::memcmp(&d[pos], "fmt ", 4) == 0 && pos + 20 <= d.size()) {
+      byteRate = le32(&d[pos + 16]);
+    } else if (std::memcmp(&d[pos], "data", 4) == 0) {
+      if (byteRate == 0) return std::nullopt;
+      std::uint64_t bytes = std::min<std::uint64_t>(size, d.size() - pos - 8);
+      return double(bytes) / byteRate;
+    }
+    pos += 8 + size + (size & 1);
+  }
+  return std::nullopt;
+}
+
+// Vorbis: the sample rate sits in the identification header of the first
+// page, the total sample count in the granule position of the last page.
+std::optional<double> oggLength(const std::vector<unsigned char>& d) {
+  static const unsigned char id[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
+  auto idAt = std::search(d.begin(), d.end(), std::begin(id), std::end(id));
+  if (idAt == d.end() || d.end() - idAt < 16) return std::nullopt;
+  std::uint32_t rate = le32(&*(idAt + 12));
+  if (rate == 0) return std::nullopt;
+  for (size_t pos = d.size() >= 27 ? d.size() - 27 : 0;; --pos) {
+    if (std::memcmp(&d[pos], "OggS", 4) == 0) {
+      std::uint64_t granule = le64(&d[pos + 6]);
+      if (granule != ~std::uint64_t(0)) return double(granule) / rate;
+    }
+    if (pos == 0) break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<double> readClipLength(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+  if (d.size() >= 44 && std::memcmp(d.data(), "RIFF", 4) == 0 &&
+      std::memcmp(d.data() + 8, "WAVE", 4) == 0)
+    return wavLength(d);
+  if (d.size() >= 27 && std::memcmp(d.data(), "OggS", 4) == 0) return oggLength(d);
+  return std::nullopt;
+}
+
+}  // namespace pb

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+
+#include "platform/audio/clip_length.h"
+#include "platform/audio/sound_source.h"
+#include "present_fixture.h"
+
+namespace pb::test {
+namespace {
+
+// A silent 16-bit mono WAV of `seconds` at 8000 Hz.
+void writeWav(const std::filesystem::path& file, double seconds) {
+  std::uint32_t rate = 8000, samples = std::uint32_t(seconds * rate), bytes = samples * 2;
+  auto u32 = [](std::ofstream& o, std::uint32_t v) { o.write(reinterpret_cast<char*>(&v), 4); };
+  auto u16 = [](std::ofstream& o, std::uint16_t v) { o.write(reinterpret_cast<char*>(&v), 2); };
+  std::ofstream o(file, std::ios::binary);
+  o.write("RIFF", 4);
+  u32(o, 36 + bytes);
+  o.write("WAVEfmt ", 8);
+  u32(o, 16);
+  u16(o, 1);
+  u16(o, 1);
+  u32(o, rate);
+  u32(o, rate * 2);
+  u16(o, 2);
+  u16(o, 16);
+  o.write("data", 4);
+  u32(o, bytes);
+  std::string zeros(bytes, '\0');
+  o.write(zeros.data(), bytes);
+}
+
+class SoundSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("pb-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "sounds");
+    writeWav(dir / "sounds" / "moo.wav", 0.5);
+    writeWav(dir / "sounds" / "pop.wav", 0.1);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_F(SoundSourceTest, IsPlayingFollowsTheClipLengthOnTheGameClock) {
+  Stage s({.content = dir, .dt = 0.1});
+  s.loadJson(R"({"objects": [{"name": "Cow", "components": [
+    {"kind": "SoundSource", "clip": "sounds/moo.wav"}]}]})");
+  s.frame();
+  auto& moo = s.component<SoundSource>("Cow");
+  EXPECT_NEAR(moo.clipLength(), 0.5, 1e-9);
+  EXPECT_FALSE(moo.isPlaying());
+  moo.play();
+  EXPECT_EQ(s.traced("sound", "Cow sounds/moo.wav"), 1);
+  s.frames(4);
+  EXPECT_TRUE(moo.isPlaying());
+  s.frame();
+  EXPECT_FALSE(moo.isPlaying());
+
+  moo.play();
+  s.frame();
+  moo.stop();
+  EXPECT_FALSE(moo.isPlaying());
+}
+
+TEST_F(SoundSourceTest, OneShotIsTracedAndLeavesTheOwnClipAlone) {
+  Stage s({.content = dir, .dt = 0.1});
+  s.loadJson(R"({"objects": [{"name": "Cow", "components": [
+    {"kind": "SoundSource", "clip": "sounds/moo.wav", "playOnStart": true}]}]})");
+  s.frame();
+  auto& moo = s.component<SoundSource>("Cow");
+  EXPECT_TRUE(moo.isPlaying());
+  moo.playOneShot("sounds/pop.wav");
+  EXPECT_EQ(s.traced("sound", "Cow sounds/pop.wav"), 1);
+  s.frames(5);
+  EXPECT_FALSE(moo.isPlaying());
+}
+
+TEST_F(SoundSourceTest, UnreadableClipCountsAsSilentAndShort) {
+  std::ofstream(dir / "sounds" / "junk.ogg") << "not a sound";
+  Stage s({.content = dir});
+  s.loadJson(R"({"objects": [{"name": "A", "components": [
+    {"kind": "SoundSource", "clip": "sounds/junk.ogg"}]},
+    {"name": "B", "components": [{"kind": "SoundSource", "clip": "sounds/missing.ogg"}]}]})");
+  s.frame();
+  for (auto* path : {"A", "B"}) {
+    auto& src = s.component<SoundSource>(path);
+    src.play();
+    EXPECT_FALSE(src.isPlaying()) << path;
+  }
+}
+
+TEST(ClipLength, ReadsTheGamesOggSounds) {
+  auto len = readClipLength(std::filesystem::path(PB_SOURCE_CONTENT_DIR) / "sounds" / "click.ogg");
+  ASSERT_TRUE(len.has_value());
+  EXPECT_GT(*len, 0.01);
+  EXPECT_LT(*len, 1.0);
+}
+
+}  // namespace
+}  // namespace pb::test
