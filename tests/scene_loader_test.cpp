@@ -82,6 +82,8 @@ struct BadCase {
   const char* message;  // the whole message after the file name
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+
 class BadSceneTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadSceneTest, IsRefusedWithOneClearMessageAndTheSceneStays) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <thread>
 
 #include "app/player_options.h"
@@ -94,6 +95,8 @@ class Player {
     cfg.prefsDir = findPrefs(opt_);
     cfg.platform = opt_.platform;
     cfg.language = opt_.language ? *opt_.language : systemLanguageName();
+    // Headless runs repeat exactly; a child playing gets fresh chances.
+    if (!opt_.headless) cfg.seed = std::random_device{}();
     engine_ = std::make_unique<Engine>(cfg);
     if (opt_.trace) engine_->trace().setSink([](const std::string& line) { std::cerr << line << '\n'; });
     engine_->input().screenWidth = opt_.width;
