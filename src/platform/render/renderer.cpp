@@ -1,0 +1,270 @@
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/particle_effect.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/render/canvas.h"
+#include "platform/render/plain_text.h"
+#include "platform/render/shape_renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture_cache.h"
+#include "platform/render/widget.h"
+
+namespace pb {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+const glm::vec4 kClearColor{0.60f, 0.82f, 0.95f, 1.0f};
+
+SDL_Color toColor(const glm::vec4& c) {
+  auto b = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// Where a flat thing on an object lands on the screen: its centre and the
+// pixel vectors of its local x and y axes (y down on the screen).
+struct ScreenFrame {
+  glm::vec2 center;
+  glm::vec2 ax, ay;
+};
+
+ScreenFrame frameOf(const GameObject& o, const Camera& cam, glm::vec2 worldOffset = {}) {
+  glm::mat4 m = o.localToWorld();
+  glm::vec3 c = glm::vec3(m[3]) + glm::vec3(worldOffset, 0.0f);
+  glm::vec2 sc = cam.worldToScreenPoint(c);
+  return {sc, cam.worldToScreenPoint(c + glm::vec3(m[0])) - sc,
+          cam.worldToScreenPoint(c + glm::vec3(m[1])) - sc};
+}
+
+// A world thing waiting to be sorted: farther (larger z) first.
+struct Pending {
+  float z;
+  int order;
+  size_t index;
+  std::vector<DrawCommand> commands;
+};
+
+void addSprite(Canvas& canvas, const SpriteRenderer& s, const Camera& cam,
+               std::vector<Pending>& out, size_t index) {
+  const std::string& name = s.shownPicture();
+  if (name.empty()) return;
+  const Picture* pic = canvas.textures().picture(name);
+  if (!pic) return;
+  ScreenFrame f = frameOf(s.gameObject(), cam, s.frameOffset());
+  float sx = glm::length(f.ax), sy = glm::length(f.ay);
+  if (sx < 1e-6f || sy < 1e-6f) return;
+  // On the screen y runs down, so an unmirrored frame has a negative determinant.
+  bool mirrored = f.ax.x * f.ay.y - f.ax.y * f.ay.x > 0.0f;
+  glm::vec2 xdir = mirrored ? -f.ax : f.ax;
+  float angle = std::atan2(xdir.y, xdir.x) * 180.0f / kPi - s.frameRotation();
+  float h = s.size.y > 0.0f ? s.size.y : s.size.x * pic->height / float(std::max(1, pic->width));
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Picture;
+  c.key = name;
+  c.center = f.center;
+  c.size = {s.size.x * sx * s.frameScale().x, h * sy * s.frameScale().y};
+  c.angle = angle;
+  c.flipX = mirrored != s.flipX;
+  c.flipY = s.flipY;
+  c.color = s.tint;
+  Pending p{s.gameObject().position().z, s.order, index, {}};
+  p.commands.push_back(std::move(c));
+  out.push_back(std::move(p));
+}
+
+// The outline of a shape in its own units, centred on 0.
+std::vector<glm::vec2> outline(const ShapeRenderer& s) {
+  std::vector<glm::vec2> pts;
+  glm::vec2 half = s.size * 0.5f;
+  if (s.shape == "ellipse") {
+    const int n = 48;
+    for (int i = 0; i < n; ++i) {
+      float a = 2.0f * kPi * i / n;
+      pts.push_back({half.x * std::cos(a), half.y * std::sin(a)});
+    }
+    return pts;
+  }
+  float r = std::clamp(s.cornerRadius, 0.0f, std::min(half.x, half.y));
+  if (r <= 0.0f)
+    return {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  const int n = 8;
+  glm::vec2 corners[] = {{half.x - r, -half.y + r},
+                         {half.x - r, half.y - r},
+                         {-half.x + r, half.y - r},
+                         {-half.x + r, -half.y + r}};
+  for (int k = 0; k < 4; ++k) {
+    float start = -kPi / 2 + k * kPi / 2;
+    for (int i = 0; i <= n; ++i) {
+      float a = start + (kPi / 2) * i / n;
+      pts.push_back(corners[k] + r * glm::vec2(std::cos(a), std::sin(a)));
+    }
+  }
+  return pts;
+}
+
+void addShape(const ShapeRenderer& s, const Camera& cam, std::vector<Pending>& out, size_t index) {
+  ScreenFrame f = frameOf(s.gameObject(), cam);
+  glm::vec4 bottom = s.bottomColor.r < 0.0f ? s.color : s.bottomColor;
+  float halfH = std::max(1e-6f, s.size.y * 0.5f);
+  auto vertex = [&](glm::vec2 p) {
+    glm::vec2 px = f.center + f.ax * p.x + f.ay * p.y;
+    float t = std::clamp((p.y + halfH) / (2.0f * halfH), 0.0f, 1.0f);
+    SDL_Vertex v;
+    v.position = {px.x, px.y};
+    v.color = toColor(glm::mix(bottom, s.color, t));
+    v.tex_coord = {0, 0};
+    return v;
+  };
+  std::vector<glm::vec2> pts = outline(s);
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Triangles;
+  // A fan from the centre; the centre takes the colour of the middle height.
+  SDL_Vertex mid = vertex({0.0f, 0.0f});
+  for (size_t i = 0; i < pts.size(); ++i) {
+    c.vertices.push_back(mid);
+    c.vertices.push_back(vertex(pts[i]));
+    c.vertices.push_back(vertex(pts[(i + 1) % pts.size()]));
+  }
+  Pending p{s.gameObject().position().z, s.order, index, {}};
+  p.commands.push_back(std::move(c));
+  out.push_back(std::move(p));
+}
+
+void addParticles(Canvas& canvas, const ParticleEffect& e, const Camera& cam,
+                  std::vector<Pending>& out, size_t index) {
+  auto parts = e.particles();
+  if (parts.empty() || !canvas.textures().picture(e.picture)) return;
+  float ppu = cam.pixelHeight() / (2.0f * std::max(1e-6f, cam.orthographicSize));
+  Pending p{e.gameObject().position().z - 0.01f, 1000, index, {}};
+  for (auto& q : parts) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Picture;
+    c.key = e.picture;
+    c.center = cam.worldToScreenPoint(q.position);
+    c.size = glm::vec2(q.size * ppu);
+    c.angle = q.rotation;
+    c.color = {1.0f, 1.0f, 1.0f, q.alpha};
+    p.commands.push_back(std::move(c));
+  }
+  out.push_back(std::move(p));
+}
+
+void setColor(SDL_Texture* t, const glm::vec4& color) {
+  SDL_Color c = toColor(color);
+  SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t, c.a);
+}
+
+}  // namespace
+
+Renderer::Renderer(Engine& engine, SDL_Renderer* sdl)
+    : engine_(engine),
+      sdl_(sdl),
+      textures_(std::make_unique<TextureCache>(sdl, engine.config().contentDir, engine.log())) {
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() = default;
+
+TextureCache& Renderer::textures() { return *textures_; }
+
+void Renderer::deviceReset() {
+  textures_->clear();
+  drawnOnce_ = false;
+}
+
+void Renderer::collect(Canvas& canvas) {
+  const auto& objects = engine_.objects();
+  for (Camera* cam : Camera::all(engine_)) {
+    bool gui = cam->gameObject().tag() == kGuiCameraTag;
+    if (gui) {
+      std::vector<std::pair<Widget*, size_t>> widgets;
+      for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject& o = *objects[i];
+        if (!o.activeInHierarchy()) continue;
+        for (auto& comp : o.components())
+          if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->isActiveAndEnabled())
+            widgets.push_back({w, i});
+      }
+      std::stable_sort(widgets.begin(), widgets.end(),
+                       [](auto& a, auto& b) { return a.first->depth < b.first->depth; });
+      for (auto& [w, i] : widgets) w->draw(canvas, *cam);
+      continue;
+    }
+    std::vector<Pending> pending;
+    for (size_t i = 0; i < objects.size(); ++i) {
+      GameObject& o = *objects[i];
+      if (!o.activeInHierarchy()) continue;
+      for (auto& comp : o.components()) {
+        if (!comp->isActiveAndEnabled()) continue;
+        if (auto* s = dynamic_cast<SpriteRenderer*>(comp.get())) {
+          addSprite(canvas, *s, *cam, pending, i);
+        } else if (auto* sh = dynamic_cast<ShapeRenderer*>(comp.get())) {
+          addShape(*sh, *cam, pending, i);
+        } else if (auto* e = dynamic_cast<ParticleEffect*>(comp.get())) {
+          addParticles(canvas, *e, *cam, pending, i);
+        }
+      }
+    }
+    std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+      if (a.z != b.z) return a.z > b.z;
+      if (a.order != b.order) return a.order < b.order;
+      return a.index < b.index;
+    });
+    for (auto& p : pending)
+      for (auto& c : p.commands) canvas.add(std::move(c));
+  }
+  for (auto& o : objects) {
+    if (!o->activeInHierarchy()) continue;
+    if (auto* t = o->get<PlainText>(); t && t->isActiveAndEnabled()) t->draw(canvas);
+  }
+}
+
+void Renderer::execute(const Canvas& canvas) {
+  SDL_Color clear = toColor(kClearColor);
+  SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
+  SDL_RenderClear(sdl_);
+  for (auto& c : canvas.commands()) {
+    if (c.kind == DrawCommand::Kind::Triangles) {
+      SDL_RenderGeometry(sdl_, nullptr, c.vertices.data(), int(c.vertices.size()), nullptr, 0);
+      continue;
+    }
+    const Picture* pic = nullptr;
+    if (c.kind == DrawCommand::Kind::Picture) pic = textures_->picture(c.key);
+    if (c.kind == DrawCommand::Kind::Text) pic = textures_->text(c.key, c.font, c.pixelSize);
+    if (c.kind == DrawCommand::Kind::Image) pic = textures_->image(c.key);
+    if (!pic) continue;
+    float fill = std::clamp(c.fill, 0.0f, 1.0f);
+    if (fill <= 0.0f) continue;
+    SDL_Rect src{0, 0, std::max(1, int(std::lround(pic->width * fill))), pic->height};
+    float w = c.size.x * fill;
+    // A partly filled picture keeps its left edge where the whole one has it.
+    glm::vec2 left = c.center - glm::vec2(c.size.x * 0.5f, 0.0f);
+    SDL_FRect dst{c.fill < 1.0f ? left.x : c.center.x - w * 0.5f, c.center.y - c.size.y * 0.5f, w,
+                  c.size.y};
+    setColor(pic->texture, c.color);
+    int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(sdl_, pic->texture, &src, &dst, c.angle, nullptr, SDL_RendererFlip(flip));
+  }
+}
+
+bool Renderer::draw(bool force) {
+  Canvas canvas(*textures_);
+  collect(canvas);
+  std::uint64_t fp = canvas.fingerprint() ^ (std::uint64_t(engine_.input().screenWidth) << 40) ^
+                     std::uint64_t(engine_.input().screenHeight);
+  textures_->endFrame();
+  if (!force && drawnOnce_ && fp == lastFingerprint_) return false;
+  execute(canvas);
+  lastFingerprint_ = fp;
+  drawnOnce_ = true;
+  return true;
+}
+
+}  // namespace pb

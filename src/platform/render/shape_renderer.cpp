@@ -1,0 +1,16 @@
+#include "platform/render/shape_renderer.h"
+
+#include "platform/class_registry.h"
+
+namespace pb {
+
+PB_COMPONENT(ShapeRenderer) {
+  c.field("shape", &ShapeRenderer::shape)
+      .field("size", &ShapeRenderer::size)
+      .field("color", &ShapeRenderer::color)
+      .field("bottomColor", &ShapeRenderer::bottomColor)
+      .field("cornerRadius", &ShapeRenderer::cornerRadius)
+      .field("order", &ShapeRenderer::order);
+}
+
+}  // namespace pb

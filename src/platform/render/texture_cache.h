@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace pb {
+
+class Log;
+
+// A texture ready to draw and its size in pixels.
+struct Picture {
+  SDL_Texture* texture = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+enum class FontKind { Rounded, Cjk, Emoji };
+
+// The pictures and letters of the game as textures of one SDL renderer.
+// Emoji glyphs are rendered once each from the colour emoji font at its
+// fixed size, PNG files once each; text pieces are white (tinted when drawn)
+// and freed when unused for a while. Owns all its textures and fonts.
+class TextureCache {
+ public:
+  TextureCache(SDL_Renderer* renderer, std::filesystem::path contentDir, Log& log);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // An emoji (any text) or a PNG file below content/ (a name ending in
+  // ".png"); nullptr when it cannot be made (logged once).
+  const Picture* picture(const std::string& name);
+  // A white rendering of one line of text at `pixelSize`.
+  const Picture* text(const std::string& utf8, FontKind font, int pixelSize);
+  // Width and height in pixels the text would take.
+  std::pair<int, int> measure(const std::string& utf8, FontKind font, int pixelSize);
+  // A picture made by the game at run time (a downloaded banner), under a
+  // key of its choosing; replaces an earlier one under that key. Takes a
+  // copy of the surface.
+  const Picture* setImage(const std::string& key, SDL_Surface* surface);
+  const Picture* image(const std::string& key) const;
+
+  // The font for a text: the rounded font for Latin text, the CJK font for
+  // anything beyond it.
+  static FontKind fontFor(const std::string& utf8);
+  // Ends a frame: text not used for a few seconds of frames is freed.
+  void endFrame();
+  // Drops every texture (after the drawing device was lost); they are made
+  // again on demand. Run-time images are kept as surfaces and come back.
+  void clear();
+  // Frees pictures not drawn since the last call.
+  void releaseUnused();
+
+ private:
+  TTF_Font* font(FontKind kind, int pixelSize);
+  Picture make(SDL_Surface* surface);
+  void dropTextures();
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path contentDir_;
+  Log& log_;
+  struct Entry {
+    Picture picture;
+    std::uint64_t lastUsed = 0;
+  };
+  std::map<std::string, Entry> pictures_;
+  std::map<std::tuple<std::string, int, int>, Entry> texts_;
+  std::map<std::string, Entry> images_;
+  std::map<std::string, SDL_Surface*> imageSurfaces_;
+  std::map<std::pair<int, int>, TTF_Font*> fonts_;
+  std::uint64_t frame_ = 0;
+  bool ttfStarted_ = false;
+};
+
+}  // namespace pb

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/component.h"
+
+namespace pb {
+
+class Camera;
+class Canvas;
+
+// A UI element, drawn only by the camera tagged "GUICam", after the world
+// cameras. The UI toolkit's widgets derive from it.
+class Widget : public Component {
+ public:
+  int depth = 0;  // among widgets, higher is drawn later (on top)
+
+  // Adds the widget's draw commands; `gui` converts its world units to pixels.
+  virtual void draw(Canvas& canvas, const Camera& gui) = 0;
+};
+
+}  // namespace pb

@@ -1,0 +1,120 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/camera.h"
+#include "platform/render/offscreen_target.h"
+#include "platform/render/renderer.h"
+#include "present_fixture.h"
+
+namespace pb::test {
+namespace {
+
+// Content with one PNG, "half.png": its left half red, its right half blue,
+// so a mirrored drawing shows at once.
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("pb-render-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir / "scenes");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 10, 20}, right{10, 0, 10, 20};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    IMG_SavePNG(s, (dir / "half.png").string().c_str());
+    SDL_FreeSurface(s);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // A 320x180 screen showing 32 x 18 world units around the origin.
+  std::string scene(const std::string& objects) {
+    return R"({"objects": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+      "components": [{"kind": "Camera", "orthographicSize": 9}]})" +
+           (objects.empty() ? "" : ", " + objects) + "]}";
+  }
+  std::filesystem::path dir;
+};
+
+bool near(glm::u8vec4 p, int r, int g, int b) {
+  return std::abs(p.r - r) < 40 && std::abs(p.g - g) < 40 && std::abs(p.b - b) < 40;
+}
+
+TEST_F(RenderTest, HalfTurnAboutTheVerticalAxisMirrorsASprite) {
+  Stage s({.content = dir, .width = 320, .height = 180});
+  s.loadJson(scene(R"(
+    {"name": "Plain", "position": [-8, 0, 0],
+     "components": [{"kind": "SpriteRenderer", "picture": "half.png", "size": [10, 10]}]},
+    {"name": "Turned", "position": [8, 0, 0], "rotation": [0, 180, 0],
+     "components": [{"kind": "SpriteRenderer", "picture": "half.png", "size": [10, 10]}]},
+    {"name": "Flipped", "position": [0, 6, 0],
+     "components": [{"kind": "SpriteRenderer", "picture": "half.png", "size": [4, 4], "flipX": true}]})"));
+  s.frame();
+  OffscreenTarget target(320, 180);
+  Renderer r(s.engine(), target.renderer());
+  r.draw();
+  // Plain: centre (-8, 0) -> pixel (80, 90); 10 units = 100 px wide.
+  EXPECT_TRUE(near(target.pixel(60, 90), 255, 0, 0));
+  EXPECT_TRUE(near(target.pixel(100, 90), 0, 0, 255));
+  // Turned: centre (8, 0) -> pixel (240, 90), blue on the left now.
+  EXPECT_TRUE(near(target.pixel(220, 90), 0, 0, 255));
+  EXPECT_TRUE(near(target.pixel(260, 90), 255, 0, 0));
+  // Flipped by its setting: centre (0, 6) -> pixel (160, 30).
+  EXPECT_TRUE(near(target.pixel(155, 30), 0, 0, 255));
+  EXPECT_TRUE(near(target.pixel(165, 30), 255, 0, 0));
+}
+
+TEST_F(RenderTest, NearerThingsCoverFartherOnesAndGradientsRunTopToBottom) {
+  Stage s({.content = dir, .width = 320, .height = 180});
+  s.loadJson(scene(R"(
+    {"name": "Near", "position": [0, 0, 1],
+     "components": [{"kind": "ShapeRenderer", "shape": "ellipse", "size": [4, 4], "color": [1, 1, 0, 1]}]},
+    {"name": "Sky", "position": [0, 0, 50],
+     "components": [{"kind": "ShapeRenderer", "size": [40, 18], "color": [0, 0, 1, 1],
+                     "bottomColor": [1, 1, 1, 1]}]})"));
+  s.frame();
+  OffscreenTarget target(320, 180);
+  Renderer r(s.engine(), target.renderer());
+  r.draw();
+  EXPECT_TRUE(near(target.pixel(160, 90), 255, 255, 0)) << "the near ellipse is on top";
+  EXPECT_TRUE(near(target.pixel(10, 2), 0, 0, 255));
+  EXPECT_TRUE(near(target.pixel(10, 177), 255, 255, 255));
+  // Just outside the ellipse's rim (radius 20 px) the sky shows.
+  EXPECT_FALSE(near(target.pixel(160 + 24, 90), 255, 255, 0));
+}
+
+TEST_F(RenderTest, AnUnchangedFrameIsNotDrawnAgain) {
+  Stage s({.content = dir, .width = 320, .height = 180});
+  s.loadJson(
+      scene(R"({"name": "Box", "components": [{"kind": "ShapeRenderer", "size": [2, 2]}]})"));
+  s.frame();
+  OffscreenTarget target(320, 180);
+  Renderer r(s.engine(), target.renderer());
+  EXPECT_TRUE(r.draw());
+  s.frame();
+  EXPECT_FALSE(r.draw());
+  s.object("Box").setLocalPosition({1, 0, 0});
+  EXPECT_TRUE(r.draw());
+  EXPECT_TRUE(r.draw(true));
+}
+
+TEST_F(RenderTest, EmojiGlyphsAreDrawnInColour) {
+  Stage s({.content = dir, .width = 320, .height = 180});
+  s.loadJson(scene(R"({"name": "Apple", "components": [
+    {"kind": "SpriteRenderer", "picture": "🍎", "size": [12, 12]}]})"));
+  s.frame();
+  OffscreenTarget target(320, 180);
+  Renderer r(s.engine(), target.renderer());
+  r.draw();
+  int red = 0;
+  for (int y = 40; y < 140; y += 4)
+    for (int x = 110; x < 210; x += 4) {
+      auto p = target.pixel(x, y);
+      if (p.r > 180 && p.g < 90 && p.b < 90) ++red;
+    }
+  EXPECT_GT(red, 100) << "a red apple, not a white outline";
+}
+
+}  // namespace
+}  // namespace pb::test
