@@ -69,6 +69,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   glm::vec3 ws = lossyScale();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  ++transformEpoch_;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
     setPosition(wp);
@@ -79,7 +80,10 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-void GameObject::setLocalRotation(const glm::quat& q) { localRotation_ = rawQuaternion(q.x, q.y, q.z, q.w); }
+void GameObject::setLocalRotation(const glm::quat& q) {
+  localRotation_ = rawQuaternion(q.x, q.y, q.z, q.w);
+  ++transformEpoch_;
+}
 
 glm::mat4 GameObject::localToWorld() const {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -105,6 +109,7 @@ glm::quat GameObject::rotation() const {
 
 void GameObject::setPosition(const glm::vec3& world) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+  ++transformEpoch_;
 }
 
 void GameObject::setRotation(const glm::quat& world) {

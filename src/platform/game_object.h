@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,10 +61,16 @@ class GameObject {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    ++transformEpoch_;
+  }
   // Normalised on the way in; an all-zero quaternion becomes the identity.
   void setLocalRotation(const glm::quat& q);
-  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    ++transformEpoch_;
+  }
   glm::vec3 position() const;
   glm::quat rotation() const;
   void setPosition(const glm::vec3& world);
@@ -75,6 +82,9 @@ class GameObject {
   glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
   glm::mat4 localToWorld() const;
   glm::vec3 lossyScale() const;
+  // Grows whenever any object's transform or parent changes, so caches of
+  // world transforms (the physics scene) can skip their work when it has not.
+  static std::uint64_t transformEpoch() { return transformEpoch_; }
 
   // Components, in the order they were added.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -120,6 +130,7 @@ class GameObject {
   glm::vec3 localScale_{1.0f};
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  inline static std::uint64_t transformEpoch_ = 0;
 
   friend class ObjectRef;
 };

@@ -61,6 +61,7 @@ class GestureRecognizer : public Component {
   double lastTapTime_ = -1e9;
   glm::vec2 lastTapPos_{0.0f};
   int tapSeries_ = 0;
+  bool forget_ = false;  // drop the presses before the next frame (it was switched off)
 };
 
 }  // namespace pb

@@ -1,11 +1,24 @@
 #include "platform/screen_point.h"
 
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/physics/collider.h"
+
 namespace pb {
 
-// Replaced once cameras and colliders exist.
-std::optional<glm::vec2> screenPointOfObject(Engine&, GameObject&, std::string& why) {
-  why = "scripted taps on objects need cameras";
-  return std::nullopt;
+std::optional<glm::vec2> screenPointOfObject(Engine& engine, GameObject& object, std::string& why) {
+  Camera* camera = Camera::main(engine);
+  if (!camera) {
+    why = "the scene has no main camera (a Camera on an object tagged MainCamera)";
+    return std::nullopt;
+  }
+  Collider* collider = object.get<Collider>();
+  if (!collider) collider = object.getInChildren<Collider>();
+  if (!collider) {
+    why = "'" + object.path() + "' has no collider";
+    return std::nullopt;
+  }
+  return camera->worldToScreenPoint(collider->worldCenter());
 }
 
 }  // namespace pb

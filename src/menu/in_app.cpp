@@ -1,0 +1,50 @@
+#include "menu/in_app.h"
+
+#include "menu/level.h"
+#include "platform/camera.h"
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/gesture_hub.h"
+#include "platform/hit_test.h"
+#include "shell/level_handoff.h"
+
+namespace pb {
+
+PB_COMPONENT(InApp) {}
+
+void InApp::onEnable() {
+  GestureHub& hub = gestures(engine());
+  hub.shortTap.subscribe(*this, &InApp::OnShortTap);
+  hub.doubleTap.subscribe(*this, &InApp::OnDoubleTap);
+}
+
+void InApp::onDisable() {
+  if (auto* hub = engine().findService<GestureHub>()) {
+    hub->shortTap.withdraw(*this, &InApp::OnShortTap);
+    hub->doubleTap.withdraw(*this, &InApp::OnDoubleTap);
+  }
+}
+
+void InApp::OnShortTap(glm::vec2 screen) { TapSelect(screen); }
+
+void InApp::OnDoubleTap(glm::vec2 screen) { TapSelect(screen); }
+
+void InApp::TapSelect(glm::vec2 screen) {
+  GameObject* hit = hitTestCollider(engine(), screen);
+  if (hit && hit->get<Level>()) LoadLevel(*hit);
+}
+
+void InApp::LoadLevel(GameObject& level) {
+  Engine& e = engine();
+  if (Camera* camera = Camera::main(e)) {
+    e.prefs().setFloat(kCameraXPosKey, camera->gameObject().position().x);
+    e.prefs().save();
+  }
+  if (!e.findWithTag(kCarrierTag)) {
+    e.loadScene(level.name());
+    return;
+  }
+  handOffToLevel(e, level.name());
+}
+
+}  // namespace pb

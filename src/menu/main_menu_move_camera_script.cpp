@@ -1,0 +1,51 @@
+#include "menu/main_menu_move_camera_script.h"
+
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/gesture_hub.h"
+#include "platform/transform_math.h"
+
+namespace pb {
+
+PB_COMPONENT(MainMenuMoveCameraScript) {
+  c.field("orbitSpeedModifier", &MainMenuMoveCameraScript::orbitSpeedModifier);
+  c.field("MinX", &MainMenuMoveCameraScript::MinX);
+  c.field("MaxX", &MainMenuMoveCameraScript::MaxX);
+  c.field("speed", &MainMenuMoveCameraScript::speed);
+}
+
+void MainMenuMoveCameraScript::start() { engine().app().targetFrameRate = 60; }
+
+void MainMenuMoveCameraScript::onEnable() {
+  gestures(engine()).drag.subscribe(*this, &MainMenuMoveCameraScript::OnDrag);
+}
+
+void MainMenuMoveCameraScript::onDisable() {
+  if (auto* hub = engine().findService<GestureHub>())
+    hub->drag.withdraw(*this, &MainMenuMoveCameraScript::OnDrag);
+}
+
+void MainMenuMoveCameraScript::OnDrag(const DragEvent& drag) {
+  orbitSpeed = drag.delta * orbitSpeedModifier;
+}
+
+void MainMenuMoveCameraScript::update() {
+  GameObject& camera = gameObject();
+  const float dt = static_cast<float>(engine().clock().deltaTime);
+  if (camera.position().x < MinX - kOvershoot || camera.position().x > MaxX + kOvershoot)
+    MoveBack = true;
+
+  float x = camera.position().x;
+  if (MoveBack && (x < MinX || x > MaxX)) {
+    float targetX = x < MinX ? MinX + kSpringInset : MaxX - kSpringInset;
+    glm::vec3 p = camera.position();
+    camera.setPosition(stepToward(p, {targetX, p.y, kSpringDepth}, dt + speed));
+    orbitSpeed = glm::vec2(0.0f);
+    return;
+  }
+  MoveBack = false;
+  camera.setPosition(camera.transformPoint({-orbitSpeed.x, 0.0f, 0.0f}));
+  orbitSpeed *= 1.0f - 3.0f * dt;
+}
+
+}  // namespace pb

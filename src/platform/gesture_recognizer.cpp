@@ -1,0 +1,121 @@
+#include "platform/gesture_recognizer.h"
+
+#include <algorithm>
+
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/gesture_hub.h"
+
+namespace pb {
+namespace {
+// Game time is a sum of frame times: thresholds hit exactly by whole frames
+// must not miss by a rounding error.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
+PB_COMPONENT(GestureRecognizer) {
+  c.field("tapTravel", &GestureRecognizer::tapTravel);
+  c.field("tapTime", &GestureRecognizer::tapTime);
+  c.field("shortTapTime", &GestureRecognizer::shortTapTime);
+  c.field("doubleTapInterval", &GestureRecognizer::doubleTapInterval);
+  c.field("chargeStart", &GestureRecognizer::chargeStart);
+  c.field("chargeRate", &GestureRecognizer::chargeRate);
+}
+
+void GestureRecognizer::onEnable() { gestures(engine()).attach(*this); }
+
+void GestureRecognizer::onDisable() {
+  if (auto* hub = engine().findService<GestureHub>()) hub->detach(*this);
+  forget_ = true;
+}
+
+GestureRecognizer::Press* GestureRecognizer::find(int finger) {
+  for (auto& p : presses_)
+    if (p.finger == finger) return &p;
+  return nullptr;
+}
+
+void GestureRecognizer::recognize(const std::vector<Touch>& touches, double now, GestureHub& hub) {
+  const int fingers = static_cast<int>(touches.size());
+  if (forget_) {
+    presses_.clear();
+    forget_ = false;
+  }
+  // Fingers the list no longer holds (a scene change, a lost event) are dropped.
+  std::erase_if(presses_, [&](const Press& p) {
+    return std::none_of(touches.begin(), touches.end(),
+                        [&](const Touch& t) { return t.fingerId == p.finger; });
+  });
+
+  for (const Touch& t : touches) {
+    if (t.phase == TouchPhase::Began) {
+      presses_.push_back({t.fingerId, t.position, t.position, now});
+      hub.touchDown.dispatch(t.position);
+      continue;
+    }
+    Press* p = find(t.fingerId);
+    if (!p) continue;
+    if (glm::distance(t.position, p->start) > tapTravel) p->tooFar = true;
+    const bool lifting = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+
+    // Drag: one finger on the screen that has left its tap area.
+    if (p->tooFar && !p->charging && fingers == 1) {
+      glm::vec2 delta = t.position - p->lastDrag;
+      if (!p->dragging || !lifting || delta != glm::vec2(0.0f)) {
+        p->dragging = true;
+        p->lastDrag = t.position;
+        DragEvent e;
+        e.position = t.position;
+        e.delta = delta;
+        e.fingerCount = fingers;
+        e.isFlick = lifting;
+        e.fingerIndex = t.fingerId;
+        hub.drag.dispatch(e);
+      }
+    }
+
+    const double held = now - p->downTime;
+    auto charge = [&] {
+      ChargeEvent e;
+      e.charge = std::clamp(static_cast<float>((held - chargeStart) * chargeRate), 0.0f, 1.0f);
+      e.position = t.position;
+      e.fingerCount = fingers;
+      e.fingerId = t.fingerId;
+      e.heldTime = held;
+      return e;
+    };
+
+    if (!lifting) {
+      if (!p->dragging && held + kTimeSlack >= chargeStart) {
+        p->charging = true;
+        hub.charging.dispatch(charge());
+      }
+      continue;
+    }
+
+    // The finger lifts.
+    Press press = *p;
+    std::erase_if(presses_, [&](const Press& q) { return q.finger == press.finger; });
+    if (press.charging) hub.chargeEnd.dispatch(charge());
+    if (t.phase == TouchPhase::Cancelled || press.tooFar || held > tapTime + kTimeSlack) continue;
+
+    bool series = now - held - lastTapTime_ <= doubleTapInterval + kTimeSlack &&
+                  glm::distance(t.position, lastTapPos_) <= 2.0f * tapTravel;
+    tapSeries_ = series ? tapSeries_ + 1 : 1;
+    lastTapTime_ = now;
+    lastTapPos_ = t.position;
+
+    TapEvent tap;
+    tap.position = t.position;
+    tap.startPosition = press.start;
+    tap.tapCount = tapSeries_;
+    tap.fingerCount = fingers;
+    tap.fingerId = t.fingerId;
+    tap.duration = held;
+    hub.multiTap.dispatch(tap);
+    if (held <= shortTapTime + kTimeSlack) hub.shortTap.dispatch(t.position);
+    if (tapSeries_ == 2) hub.doubleTap.dispatch(t.position);
+  }
+}
+
+}  // namespace pb

@@ -1,0 +1,39 @@
+#include "platform/physics/rigidbody.h"
+
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/physics/physics_world.h"
+
+namespace pb {
+
+PB_COMPONENT(Rigidbody) {
+  c.field("mass", &Rigidbody::mass);
+  c.field("useGravity", &Rigidbody::useGravity);
+  c.field("isKinematic", &Rigidbody::isKinematic);
+}
+
+void Rigidbody::addForce(const glm::vec3& force) { pendingForce_ += force; }
+
+void Rigidbody::addTorque(const glm::vec3& torque) { pendingTorque_ += torque; }
+
+glm::vec3 Rigidbody::velocity() const {
+  auto* world = engine().findService<PhysicsWorld>();
+  return world ? world->velocityOf(*this) : glm::vec3(0.0f);
+}
+
+void Rigidbody::setVelocity(const glm::vec3& v) {
+  engine().service<PhysicsWorld>().setVelocityOf(*this, v);
+}
+
+glm::vec3 Rigidbody::angularVelocity() const {
+  auto* world = engine().findService<PhysicsWorld>();
+  return world ? world->angularVelocityOf(*this) : glm::vec3(0.0f);
+}
+
+void Rigidbody::onEnable() { engine().service<PhysicsWorld>().rigidbodyChanged(*this, true); }
+
+void Rigidbody::onDisable() {
+  if (auto* world = engine().findService<PhysicsWorld>()) world->rigidbodyChanged(*this, false);
+}
+
+}  // namespace pb

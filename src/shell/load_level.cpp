@@ -1,0 +1,31 @@
+#include "shell/load_level.h"
+
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/gesture_hub.h"
+#include "platform/hit_test.h"
+#include "shell/level_handoff.h"
+
+namespace pb {
+
+PB_COMPONENT(LoadLevel) { c.op("LoadThisLevel", &LoadLevel::LoadThisLevel); }
+
+void LoadLevel::start() { me = &gameObject(); }
+
+void LoadLevel::onEnable() { gestures(engine()).multiTap.subscribe(*this, &LoadLevel::OnMultiTap); }
+
+void LoadLevel::onDisable() {
+  if (auto* hub = engine().findService<GestureHub>())
+    hub->multiTap.withdraw(*this, &LoadLevel::OnMultiTap);
+}
+
+void LoadLevel::OnMultiTap(const TapEvent& tap) { TapSelect(tap.position); }
+
+void LoadLevel::TapSelect(glm::vec2 screen) {
+  GameObject* hit = hitTestBody(engine(), screen);
+  if (hit && me == hit) LoadThisLevel();
+}
+
+void LoadLevel::LoadThisLevel() { handOffToLevel(engine(), gameObject().name()); }
+
+}  // namespace pb

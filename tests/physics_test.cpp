@@ -1,0 +1,178 @@
+// The physics scene: ray casts against colliders that follow their objects,
+// rigid bodies under gravity and forces, contacts and trigger volumes.
+#include <gtest/gtest.h>
+
+#include "platform/class_registry.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "scene_fixture.h"
+
+namespace pb {
+
+// Counts the physics callbacks its object receives, by the other object's name.
+class ContactCounter : public Component {
+ public:
+  void onTouchingBody(GameObject& other) override { ++touching[other.name()]; }
+  void onTriggerEnter(GameObject& other) override { ++entered[other.name()]; }
+  std::map<std::string, int> touching;
+  std::map<std::string, int> entered;
+};
+PB_COMPONENT(ContactCounter) {}
+
+namespace {
+
+using test::TestScene;
+
+std::optional<RayHit> castDown(TestScene& s, glm::vec2 xy) {
+  return s.engine().service<PhysicsWorld>().raycast({{xy.x, xy.y, -50.0f}, {0, 0, 1}});
+}
+
+const char* kTwoBoxes = R"({"objects": [
+  {"name": "Front", "position": [0, 0, 1], "components": [{"kind": "BoxCollider", "size": [2, 2, 1]}]},
+  {"name": "Back", "position": [0.5, 0, 5], "components": [{"kind": "BoxCollider", "size": [4, 4, 1]}]},
+  {"name": "Body", "position": [10, 0, 2], "components": [{"kind": "Rigidbody", "isKinematic": true}],
+   "children": [{"name": "Part", "position": [0, 3, 0],
+                 "components": [{"kind": "BoxCollider"}]}]}
+]})";
+
+TEST(PhysicsRay, NearestHitOnlyAndBothWaysOfNamingIt) {
+  TestScene s;
+  s.loadJson(kTwoBoxes);
+  s.frame();
+
+  auto hit = castDown(s, {0, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->colliderObject->name(), "Front");
+  EXPECT_NEAR(hit->distance, 50.5f, 0.05f);
+  EXPECT_NEAR(hit->point.z, 0.5f, 0.05f);
+
+  hit = castDown(s, {1.8f, 0});  // beside the front box, still on the back one
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->colliderObject->name(), "Back");
+  EXPECT_EQ(hit->bodyObject, hit->colliderObject);
+
+  hit = castDown(s, {10, 3});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->colliderObject->name(), "Part");
+  EXPECT_EQ(hit->bodyObject->name(), "Body");
+
+  EXPECT_FALSE(castDown(s, {30, 30}));
+}
+
+TEST(PhysicsRay, SwitchedOffOrInactiveCollidersAreNeverHit) {
+  TestScene s;
+  s.loadJson(kTwoBoxes);
+  s.frame();
+  auto& front = s.component<BoxCollider>("Front");
+
+  front.setEnabled(false);  // no frame in between: the next ray must already miss it
+  EXPECT_EQ(castDown(s, {0, 0})->colliderObject->name(), "Back");
+  s.object("Back").setActive(false);
+  EXPECT_FALSE(castDown(s, {0, 0}));
+  s.component<BoxCollider>("Body/Part").setEnabled(false);
+  EXPECT_FALSE(castDown(s, {10, 3}));
+
+  front.setEnabled(true);
+  EXPECT_EQ(castDown(s, {0, 0})->colliderObject->name(), "Front");
+}
+
+TEST(PhysicsRay, CollidersFollowTheirObjectsBetweenCasts) {
+  TestScene s;
+  s.loadJson(kTwoBoxes);
+  s.frame();
+  s.object("Front").setPosition({-20, 0, 1});
+  EXPECT_EQ(castDown(s, {-20, 0})->colliderObject->name(), "Front");
+  s.object("Front").setLocalScale({3, 3, 1});  // now 6 wide
+  EXPECT_EQ(castDown(s, {-17.5f, 0})->colliderObject->name(), "Front");
+  s.object("Body").setPosition({-40, 0, 2});  // the body's child moves with it
+  EXPECT_EQ(castDown(s, {-40, 3})->bodyObject->name(), "Body");
+  s.object("Body/Part").setLocalPosition({0, -3, 0});
+  EXPECT_EQ(castDown(s, {-40, -3})->colliderObject->name(), "Part");
+  EXPECT_FALSE(castDown(s, {-40, 3}));
+}
+
+TEST(PhysicsBody, GravityForcesAndKinematicBodies) {
+  TestScene s;
+  s.loadJson(R"({"settings": {"physicsStep": 0.02}, "objects": [
+    {"name": "Falling", "components": [{"kind": "Rigidbody"}, {"kind": "SphereCollider"}]},
+    {"name": "Floating", "position": [5, 0, 0],
+     "components": [{"kind": "Rigidbody", "mass": 2, "useGravity": false}, {"kind": "SphereCollider"}]},
+    {"name": "Moved", "position": [-5, 0, 0],
+     "components": [{"kind": "Rigidbody", "isKinematic": true}, {"kind": "SphereCollider"}]}
+  ]})");
+  auto& world = s.engine().service<PhysicsWorld>();
+  auto& floating = s.component<Rigidbody>("Floating");
+
+  floating.addForce({0, 100, 0});  // 100 N over one 0.02 s step on 2 kg: 1 m/s
+  s.engine().step(0.02);
+  EXPECT_EQ(world.stepsTaken(), 1);
+  EXPECT_NEAR(floating.velocity().y, 1.0f, 1e-4f);
+  s.engine().step(0.02);  // the force was used up
+  EXPECT_NEAR(floating.velocity().y, 1.0f, 1e-4f);
+  EXPECT_NEAR(s.object("Floating").position().y, 0.04f, 1e-4f);
+
+  s.engine().step(0.98);  // 49 more steps
+  EXPECT_EQ(world.stepsTaken(), 51);
+  EXPECT_NEAR(s.component<Rigidbody>("Falling").velocity().y, -9.81f * 1.02f, 0.01f);
+  EXPECT_LT(s.object("Falling").position().y, -4.0f);
+
+  s.object("Moved").setPosition({-5, 7, 0});
+  s.engine().step(0.02);
+  EXPECT_EQ(s.object("Moved").position(), glm::vec3(-5, 7, 0));
+  EXPECT_EQ(castDown(s, {-5, 7})->bodyObject->name(), "Moved");
+}
+
+TEST(PhysicsBody, StepsFollowTheSceneStepAndTheFrameTime) {
+  TestScene s;
+  s.loadJson(R"({"settings": {"physicsStep": 0.01}, "objects": []})");
+  auto& world = s.engine().service<PhysicsWorld>();
+  EXPECT_DOUBLE_EQ(world.fixedStep(), 0.01);
+  s.seconds(1.0);
+  EXPECT_EQ(world.stepsTaken(), 100);
+  s.loadJson(R"({"objects": []})");
+  EXPECT_DOUBLE_EQ(world.fixedStep(), 0.02);
+}
+
+TEST(PhysicsContacts, TouchingIsReportedOncePerStepForEachBody) {
+  TestScene s;
+  s.loadJson(R"({"objects": [
+    {"name": "Ground", "position": [0, -1, 0],
+     "components": [{"kind": "BoxCollider", "size": [20, 2, 4]}, {"kind": "ContactCounter"}]},
+    {"name": "Ball", "position": [0, 0.5, 0],
+     "components": [{"kind": "Rigidbody"}, {"kind": "ContactCounter"}],
+     "children": [{"name": "Shell", "components": [{"kind": "SphereCollider"}]},
+                  {"name": "Shell2", "components": [{"kind": "SphereCollider", "center": [0.2, 0, 0]}]}]},
+    {"name": "Far", "position": [50, 0, 0], "components": [{"kind": "BoxCollider"}]}
+  ]})");
+  s.engine().step(0.02);  // settle onto the ground
+  auto& ball = s.component<ContactCounter>("Ball");
+  auto& ground = s.component<ContactCounter>("Ground");
+  ball.touching.clear();
+  ground.touching.clear();
+  s.engine().step(0.1);  // five steps
+  EXPECT_EQ(ball.touching, (std::map<std::string, int>{{"Ground", 5}}));
+  EXPECT_EQ(ground.touching, (std::map<std::string, int>{{"Ball", 5}}));
+}
+
+TEST(PhysicsContacts, TriggerEntryIsReportedOnceWhenTheOverlapBegins) {
+  TestScene s;
+  s.loadJson(R"({"objects": [
+    {"name": "Flower", "position": [5, 0, 0],
+     "components": [{"kind": "BoxCollider", "isTrigger": true}, {"kind": "ContactCounter"}]},
+    {"name": "Bee", "components": [{"kind": "SphereCollider", "radius": 0.3}, {"kind": "ContactCounter"}]}
+  ]})");
+  auto& bee = s.object("Bee");
+  auto& beeCount = s.component<ContactCounter>("Bee");
+  auto& flowerCount = s.component<ContactCounter>("Flower");
+  for (int i = 0; i <= 60; ++i) {  // fly through the flower and back again, moved by code
+    bee.setPosition({i < 30 ? i * 0.25f : (60 - i) * 0.25f, 0, 0});
+    s.engine().step(0.02);
+  }
+  EXPECT_EQ(beeCount.entered, (std::map<std::string, int>{{"Flower", 2}}));
+  EXPECT_EQ(flowerCount.entered, (std::map<std::string, int>{{"Bee", 2}}));
+  EXPECT_TRUE(beeCount.touching.empty());
+}
+
+}  // namespace
+}  // namespace pb
