@@ -1,6 +1,7 @@
 #include "app/player.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,8 +13,11 @@
 #include "app/player_options.h"
 #include "app/scene_dump.h"
 #include "app/scripted_input.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/engine.h"
 #include "platform/input_state.h"
+#include "platform/render/offscreen_target.h"
+#include "platform/render/renderer.h"
 
 namespace pb {
 namespace {
@@ -127,14 +131,61 @@ class Player {
            (opt_.frames && static_cast<long>(engine_->clock().frame) + 1 >= *opt_.frames);
   }
 
+  long lastScreenshotFrame() const {
+    long last = -1;
+    for (auto& s : opt_.screenshots) last = std::max(last, s.frame);
+    return last;
+  }
+
+  // Writes the screenshots asked for the frame just run; false if one failed.
+  template <class Save>
+  bool takeScreenshots(Save save) {
+    bool ok = true;
+    long n = static_cast<long>(engine_->clock().frame);
+    for (auto& s : opt_.screenshots) {
+      if (s.frame != n) continue;
+      if (!save(s.file)) {
+        std::cerr << "picturebook: cannot write " << s.file.string() << ": " << SDL_GetError() << "\n";
+        ok = false;
+      }
+    }
+    return ok;
+  }
+
   int runHeadless() {
     double dt = opt_.fixedDt.value_or(1.0 / 60.0);
-    long frames = opt_.frames.value_or(std::max(kHeadlessDefaultFrames, script_.lastFrame() + 1));
+    long frames = opt_.frames.value_or(
+        std::max({kHeadlessDefaultFrames, script_.lastFrame() + 1, lastScreenshotFrame() + 1}));
+    // Frames are only drawn when a screenshot wants them, into an offscreen
+    // picture the size of the screen.
+    std::unique_ptr<OffscreenTarget> target;
+    std::unique_ptr<Renderer> drawer;
+    if (!opt_.screenshots.empty()) {
+      target = std::make_unique<OffscreenTarget>(opt_.width, opt_.height);
+      drawer = std::make_unique<Renderer>(*engine_, target->renderer());
+    }
+    bool ok = true;
     for (long i = 0; i < frames; ++i) {
       frame(dt, false);
+      if (drawer && lastScreenshotFrame() >= static_cast<long>(engine_->clock().frame)) {
+        ok = takeScreenshots([&](const std::filesystem::path& file) {
+          drawer->draw(true);
+          return target->savePng(file);
+        }) && ok;
+      }
       if (engine_->app().quitRequested()) break;
     }
-    return 0;
+    return ok ? 0 : 1;
+  }
+
+  static bool saveWindowPng(SDL_Renderer* r, const std::filesystem::path& file) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = s && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
+              IMG_SavePNG(s, file.string().c_str()) == 0;
+    if (s) SDL_FreeSurface(s);
+    return ok;
   }
 
   int runWindow() {
@@ -151,7 +202,20 @@ class Player {
       SDL_Quit();
       return 1;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+      std::cerr << "picturebook: cannot draw in the window: " << SDL_GetError() << "\n";
+      SDL_DestroyWindow(window);
+      SDL_Quit();
+      return 1;
+    }
+    auto drawer = std::make_unique<Renderer>(*engine_, renderer);
+    engine_->service<AudioMixer>().open();
+    bool fullscreen = opt_.fullscreen;
+    bool mustDraw = true;
+    bool ok = true;
     engine_->app().setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     WindowInput input(touches_);
     using Clock = std::chrono::steady_clock;
@@ -165,6 +229,15 @@ class Player {
         if (e.type == SDL_WINDOWEVENT) {
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised = true;
           if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) minimised = false;
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED) mustDraw = true;
+        }
+        if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+          drawer->deviceReset();
+          mustDraw = true;
+        }
+        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+          fullscreen = !fullscreen;
+          SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         }
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
@@ -180,10 +253,14 @@ class Player {
       bool back = keys[SDL_SCANCODE_ESCAPE] || keys[SDL_SCANCODE_AC_BACK];
       frame(dt, back);
       if (finished()) running = false;
-      if (!minimised && renderer) {
-        SDL_SetRenderDrawColor(renderer, 150, 205, 240, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+      // A frame that would look like the last one is not drawn again.
+      if (!minimised) {
+        bool shot = lastScreenshotFrame() >= static_cast<long>(engine_->clock().frame);
+        if (drawer->draw(mustDraw || shot)) {
+          if (shot) ok = takeScreenshots([&](const std::filesystem::path& f) { return saveWindowPng(renderer, f); }) && ok;
+          SDL_RenderPresent(renderer);
+        }
+        mustDraw = false;
       }
       // Sleep out the rest of the frame, so the game never spins a core.
       int fps = std::max(1, engine_->app().targetFrameRate > 0 ? engine_->app().targetFrameRate : 60);
@@ -191,10 +268,12 @@ class Player {
       auto spent = Clock::now() - now;
       if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
-    if (renderer) SDL_DestroyRenderer(renderer);
+    drawer.reset();
+    engine_->service<AudioMixer>().close();
+    SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return ok ? 0 : 1;
   }
 
   void writeDump() {

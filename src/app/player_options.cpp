@@ -25,7 +25,7 @@ std::string playerHelp() {
   --frames N               stop after N frames
   --fixed-dt S             fixed frame time in seconds (headless default 1/60)
   --size WxH               screen size in pixels (default 1280x720)
-  --fullscreen             open the window fullscreen
+  --fullscreen             open the window fullscreen (F11 switches)
   --input FILE             scripted input, one event per line:
                              <frame> down|move <finger> <x> <y>
                              <frame> up <finger>

@@ -12,12 +12,18 @@ namespace pb {
 
 AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {}
 
-AudioMixer::~AudioMixer() {
+AudioMixer::~AudioMixer() { close(); }
+
+void AudioMixer::close() {
   if (!open_) return;
   Mix_HaltChannel(-1);
-  for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+  for (auto& [name, c] : chunks_)
+    if (c) Mix_FreeChunk(c);
+  chunks_.clear();
   Mix_CloseAudio();
+  Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  open_ = false;
 }
 
 bool AudioMixer::open() {

@@ -25,6 +25,8 @@ class AudioMixer {
   // Opens the device; false (and silence) when there is none.
   bool open();
   bool isOpen() const { return open_; }
+  // Stops every voice and lets go of the device (before SDL shuts down).
+  void close();
 
   // Seconds of a clip (path below content/), or empty when it cannot be read.
   std::optional<double> clipLength(const std::string& clip);
