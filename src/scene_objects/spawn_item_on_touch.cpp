@@ -1,0 +1,40 @@
+#include "scene_objects/spawn_item_on_touch.h"
+
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/gesture_hub.h"
+#include "platform/hit_test.h"
+
+namespace pb {
+
+PB_COMPONENT(SpawnItemOnTouch) {
+  c.field("gameObjectToStart", &SpawnItemOnTouch::gameObjectToStart)
+      .field("ReSpawnTimer", &SpawnItemOnTouch::ReSpawnTimer);
+}
+
+void SpawnItemOnTouch::onEnable() {
+  gestures(engine()).shortTap.subscribe(*this, &SpawnItemOnTouch::OnShortTap);
+}
+
+void SpawnItemOnTouch::onDisable() {
+  if (auto* hub = engine().findService<GestureHub>())
+    hub->shortTap.withdraw(*this, &SpawnItemOnTouch::OnShortTap);
+}
+
+void SpawnItemOnTouch::start() {
+  me = &gameObject();
+  // As if the last copy were a whole respawn time ago, so the first tap copies.
+  lastSpawntime = engine().clock().time - ReSpawnTimer;
+}
+
+void SpawnItemOnTouch::OnShortTap(glm::vec2 pos) {
+  GameObject* hit = hitTestBody(engine(), pos);
+  if (!hit || !(me == hit)) return;
+  const double now = engine().clock().time;
+  if (!(now - lastSpawntime > ReSpawnTimer)) return;
+  lastSpawntime = now;
+  if (GameObject* original = gameObjectToStart.get())
+    engine().instantiate(*original, original->localPosition(), original->localRotation());
+}
+
+}  // namespace pb

@@ -1,0 +1,69 @@
+#include "scene_objects/start_anim_on_touch.h"
+
+#include "platform/anim/clip_animator.h"
+#include "platform/audio/sound_source.h"
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/gesture_hub.h"
+#include "platform/hit_test.h"
+
+namespace pb {
+
+PB_COMPONENT(StartAnimOnTouch) {
+  c.field("playTouch", &StartAnimOnTouch::playTouch)
+      .field("playDefault", &StartAnimOnTouch::playDefault)
+      .field("playOnStartDefault", &StartAnimOnTouch::playOnStartDefault)
+      .field("SpawnItemName", &StartAnimOnTouch::SpawnItemName)
+      .field("PlayOnItemisSpawn", &StartAnimOnTouch::PlayOnItemisSpawn)
+      .op("playDefaulAnim", &StartAnimOnTouch::playDefaulAnim);
+}
+
+void StartAnimOnTouch::onEnable() {
+  gestures(engine()).multiTap.subscribe(*this, &StartAnimOnTouch::OnShortTap);
+}
+
+void StartAnimOnTouch::onDisable() {
+  if (auto* hub = engine().findService<GestureHub>())
+    hub->multiTap.withdraw(*this, &StartAnimOnTouch::OnShortTap);
+}
+
+void StartAnimOnTouch::start() {
+  if (!playOnStartDefault.empty()) {
+    if (auto* anim = gameObject().get<ClipAnimator>()) {
+      anim->stopAll();
+      anim->play(playOnStartDefault);
+    }
+  }
+  me = &gameObject();
+}
+
+void StartAnimOnTouch::update() {
+  if (!SpawnItemName.empty() && engine().find(SpawnItemName)) {
+    auto* anim = gameObject().get<ClipAnimator>();
+    if (anim && !anim->isPlaying()) anim->play(PlayOnItemisSpawn);
+    return;
+  }
+  playDefaulAnim();
+}
+
+void StartAnimOnTouch::playDefaulAnim() {
+  auto* anim = gameObject().get<ClipAnimator>();
+  if (anim && !anim->isPlaying() && !playDefault.empty()) anim->play(playDefault);
+}
+
+void StartAnimOnTouch::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
+
+void StartAnimOnTouch::TapSelect(glm::vec2 pos) {
+  GameObject* hit = hitTestBody(engine(), pos);
+  if (!hit || !(me == hit)) return;
+  auto* sound = hit->get<SoundSource>();
+  if (sound && !sound->isPlaying()) sound->play();
+  auto* anim = hit->get<ClipAnimator>();
+  if (!anim) return;
+  if (playTouch.empty())
+    anim->playDefault();
+  else
+    anim->play(playTouch);
+}
+
+}  // namespace pb

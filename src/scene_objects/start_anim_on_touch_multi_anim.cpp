@@ -1,0 +1,96 @@
+#include "scene_objects/start_anim_on_touch_multi_anim.h"
+
+#include <algorithm>
+
+#include "platform/anim/clip_animator.h"
+#include "platform/audio/sound_source.h"
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/gesture_hub.h"
+#include "platform/hit_test.h"
+#include "platform/physics/collider.h"
+#include "platform/transform_math.h"
+
+namespace pb {
+
+PB_COMPONENT(StartAnimOnTouchMultiAnim) {
+  c.field("PlayOnTouch", &StartAnimOnTouchMultiAnim::PlayOnTouch)
+      .field("PlayDefault", &StartAnimOnTouchMultiAnim::PlayDefault)
+      .field("MovetoPos", &StartAnimOnTouchMultiAnim::MovetoPos)
+      .field("MoveSpeed", &StartAnimOnTouchMultiAnim::MoveSpeed)
+      .field("ResetPosition", &StartAnimOnTouchMultiAnim::ResetPosition)
+      .field("ResetPos", &StartAnimOnTouchMultiAnim::ResetPos)
+      .field("ResetTimer", &StartAnimOnTouchMultiAnim::ResetTimer)
+      .op("ResetImagePos", &StartAnimOnTouchMultiAnim::ResetImagePos);
+}
+
+namespace {
+// The entry of a step, or an empty value where the list has none.
+template <class T>
+T entry(const std::vector<T>& list, int step) {
+  return step >= 0 && step < static_cast<int>(list.size()) ? list[step] : T{};
+}
+}  // namespace
+
+void StartAnimOnTouchMultiAnim::onEnable() {
+  gestures(engine()).multiTap.subscribe(*this, &StartAnimOnTouchMultiAnim::OnShortTap);
+}
+
+void StartAnimOnTouchMultiAnim::onDisable() {
+  if (auto* hub = engine().findService<GestureHub>())
+    hub->multiTap.withdraw(*this, &StartAnimOnTouchMultiAnim::OnShortTap);
+}
+
+void StartAnimOnTouchMultiAnim::start() {
+  me = &gameObject();
+  StartPos = gameObject().position();
+  TargetPos = StartPos;
+}
+
+void StartAnimOnTouchMultiAnim::setColliderEnabled(bool on) {
+  if (auto* collider = gameObject().get<Collider>()) collider->setEnabled(on);
+}
+
+void StartAnimOnTouchMultiAnim::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
+
+void StartAnimOnTouchMultiAnim::TapSelect(glm::vec2 pos) {
+  GameObject* hit = hitTestBody(engine(), pos);
+  if (!hit || !(me == hit)) return;
+  const std::string clip = entry(PlayOnTouch, PlayPos);
+  if (clip.empty()) return;
+  if (auto* anim = gameObject().get<ClipAnimator>()) anim->play(clip);
+  auto* sound = hit->get<SoundSource>();
+  if (sound && !sound->isPlaying()) sound->play();
+  const glm::vec3 target = entry(MovetoPos, PlayPos);
+  if (target != glm::vec3(0.0f)) TargetPos = target;
+  setColliderEnabled(false);
+  ++PlayPos;
+}
+
+void StartAnimOnTouchMultiAnim::update() {
+  auto* anim = gameObject().get<ClipAnimator>();
+  const std::string idle = entry(PlayDefault, PlayPos);
+  if (anim && !anim->isPlaying() && !idle.empty()) {
+    anim->play(idle);
+    setColliderEnabled(true);
+  }
+  const float step = MoveSpeed * static_cast<float>(engine().clock().deltaTime);
+  const glm::vec3 here = gameObject().position();
+  const glm::vec3 next = stepToward(here, TargetPos, step);
+  if (next != here) gameObject().setPosition(next);
+  if (static_cast<float>(PlayPos) >= std::max(1.0f, ResetPosition)) {
+    invoke("ResetImagePos", ResetTimer);
+    PlayPos = 0;
+  }
+}
+
+void StartAnimOnTouchMultiAnim::ResetImagePos() {
+  PlayPos = 0;
+  gameObject().setPosition(ResetPos);
+  const std::string clip = entry(PlayOnTouch, 0);
+  auto* anim = gameObject().get<ClipAnimator>();
+  if (anim && !clip.empty()) anim->play(clip);
+  TargetPos = StartPos;
+}
+
+}  // namespace pb

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/object_ref.h"
+
+namespace pb {
+
+// A frame-animated figure that puffs dust from its child "dust" when a finger
+// lands on it or moves over it, and keeps its clip repeating for as long as
+// the dust lasts. Reads the touch list itself every frame.
+class StartAnimationTouchAndPartikel : public Component {
+ public:
+  // The reaction to this frame's fresh and moving touches.
+  void TapSelect();
+
+  void start() override;
+  void update() override;
+
+ private:
+  ObjectRef me;
+};
+
+}  // namespace pb

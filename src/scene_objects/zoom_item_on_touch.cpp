@@ -1,0 +1,64 @@
+#include "scene_objects/zoom_item_on_touch.h"
+
+#include "platform/audio/sound_source.h"
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/hit_test.h"
+#include "platform/transform_math.h"
+
+namespace pb {
+
+PB_COMPONENT(ZoomItemOnTouch) {
+  c.field("PercentZoom", &ZoomItemOnTouch::PercentZoom)
+      .field("speed", &ZoomItemOnTouch::speed)
+      .field("gameObjectToStart", &ZoomItemOnTouch::gameObjectToStart)
+      .field("gameObjectToStartRoationY", &ZoomItemOnTouch::gameObjectToStartRoationY);
+}
+
+void ZoomItemOnTouch::start() { myObject = &gameObject(); }
+
+void ZoomItemOnTouch::update() {
+  if (Anim)
+    PlayZoomAnim();
+  else
+    TapSelect();
+}
+
+void ZoomItemOnTouch::TapSelect() {
+  forEachTouchOn(engine(), myObject.get(), [&](const Touch&) {
+    GameObject& item = *myObject;
+    myHitItem = &item;
+    Anim = true;
+    auto* sound = item.get<SoundSource>();
+    if (sound && !sound->isPlaying()) sound->play();
+    if (gameObjectToStart) {
+      const glm::vec3 at = item.localPosition() + glm::vec3(0, 0, 0.5f);
+      engine().instantiate(*gameObjectToStart, at,
+                           rawQuaternion(0, gameObjectToStartRoationY, 0, 0));
+    }
+    OrginalSize = item.localScale();
+  });
+}
+
+void ZoomItemOnTouch::PlayZoomAnim() {
+  GameObject* item = myHitItem.get();
+  if (!item) {
+    Anim = MaxZoomDone = false;
+    return;
+  }
+  const glm::vec3 s = item->localScale();
+  const float limit = OrginalSize.x + (OrginalSize.x / 100.0f) * static_cast<float>(PercentZoom);
+  const float step = static_cast<float>(engine().clock().deltaTime) * 0.1f * speed;
+  if (s.x <= limit && !MaxZoomDone) {
+    item->setLocalScale({s.x + step, s.y + step, s.z});
+    return;
+  }
+  MaxZoomDone = true;
+  item->setLocalScale({s.x - step, s.y - step, s.z});
+  if (item->localScale().x <= OrginalSize.x) {
+    item->setLocalScale(OrginalSize);
+    Anim = MaxZoomDone = false;
+  }
+}
+
+}  // namespace pb

@@ -1,0 +1,74 @@
+#include "scene_objects/zoom_item_on_touch_and_partikel.h"
+
+#include "platform/anim/particle_effect.h"
+#include "platform/audio/sound_source.h"
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/hit_test.h"
+
+namespace pb {
+
+PB_COMPONENT(ZoomItemOnTouchAndPartikel) {
+  c.field("PercentZoom", &ZoomItemOnTouchAndPartikel::PercentZoom)
+      .field("speed", &ZoomItemOnTouchAndPartikel::speed)
+      .field("gameObjectToStart", &ZoomItemOnTouchAndPartikel::gameObjectToStart);
+}
+
+namespace {
+ParticleEffect* dustOf(const GameObject& item) {
+  GameObject* dust = item.child("dust");
+  return dust ? dust->get<ParticleEffect>() : nullptr;
+}
+}  // namespace
+
+void ZoomItemOnTouchAndPartikel::start() {
+  myObject = &gameObject();
+  if (!dustOf(gameObject()))
+    engine().log().error(gameObject().path() +
+                         ": ZoomItemOnTouchAndPartikel needs a child \"dust\" with a "
+                         "ParticleEffect; the item zooms without dust");
+}
+
+void ZoomItemOnTouchAndPartikel::update() {
+  if (Anim)
+    PlayZoomAnim();
+  else
+    TapSelect();
+}
+
+void ZoomItemOnTouchAndPartikel::TapSelect() {
+  forEachTouchOn(engine(), myObject.get(), [&](const Touch&) {
+    GameObject& item = *myObject;
+    myHitItem = &item;
+    Anim = true;
+    if (ParticleEffect* dust = dustOf(item)) dust->start();
+    if (auto* sound = item.get<SoundSource>()) sound->play();
+    if (gameObjectToStart)
+      engine().instantiate(*gameObjectToStart, item.localPosition() + glm::vec3(0, 0, 0.5f),
+                           glm::quat(1, 0, 0, 0));
+    OrginalSize = item.localScale();
+  });
+}
+
+void ZoomItemOnTouchAndPartikel::PlayZoomAnim() {
+  GameObject* item = myHitItem.get();
+  if (!item) {
+    Anim = MaxZoomDone = false;
+    return;
+  }
+  const glm::vec3 s = item->localScale();
+  const float limit = OrginalSize.x + (OrginalSize.x / 100.0f) * static_cast<float>(PercentZoom);
+  const float step = static_cast<float>(engine().clock().deltaTime) * static_cast<float>(speed);
+  if (s.x <= limit && !MaxZoomDone) {
+    item->setLocalScale({s.x + step, s.y + step, s.z});
+    return;
+  }
+  MaxZoomDone = true;
+  item->setLocalScale({s.x - step, s.y - step, s.z});
+  if (item->localScale().x <= OrginalSize.x) {
+    item->setLocalScale(OrginalSize);
+    Anim = MaxZoomDone = false;
+  }
+}
+
+}  // namespace pb
