@@ -12,6 +12,7 @@
 namespace pb {
 
 class Camera;
+class GameObject;
 
 // One thing to draw, in screen pixels (origin top left, y down).
 struct DrawCommand {
@@ -28,6 +29,26 @@ struct DrawCommand {
   float fill = 1.0f;                 // share of the picture shown, from its left edge
   std::vector<SDL_Vertex> vertices;  // triangles, pixels
 };
+
+// Where a flat thing on an object lands on the screen: its centre and the
+// pixel vectors of its object's local x and y axes (y runs down on the screen).
+struct ScreenFrame {
+  glm::vec2 center;
+  glm::vec2 ax, ay;
+  // True when the object is seen from behind (a half turn about y, or a
+  // negative x scale).
+  bool mirrored() const { return ax.x * ay.y - ax.y * ay.x > 0.0f; }
+};
+ScreenFrame screenFrameOf(const GameObject& o, const Camera& cam, glm::vec2 worldOffset = {});
+
+// The outline of a rectangle (rounded when `radius` > 0) or an ellipse of
+// `size`, centred on 0, in the object's own units.
+std::vector<glm::vec2> shapeOutline(bool ellipse, glm::vec2 size, float radius);
+// Triangles filling an outline seen through `f`, coloured from `top` to
+// `bottom` over the height `size.y`.
+DrawCommand shapeCommand(const std::vector<glm::vec2>& outline, const ScreenFrame& f,
+                         glm::vec2 size, const glm::vec4& top, const glm::vec4& bottom);
+SDL_Color toSdlColor(const glm::vec4& c);
 
 // Collects the draw commands of a frame. Pictures and texts are measured
 // through the texture cache; nothing is drawn until Renderer executes them.

@@ -22,26 +22,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 const glm::vec4 kClearColor{0.60f, 0.82f, 0.95f, 1.0f};
 
-SDL_Color toColor(const glm::vec4& c) {
-  auto b = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
-
-// Where a flat thing on an object lands on the screen: its centre and the
-// pixel vectors of its local x and y axes (y down on the screen).
-struct ScreenFrame {
-  glm::vec2 center;
-  glm::vec2 ax, ay;
-};
-
-ScreenFrame frameOf(const GameObject& o, const Camera& cam, glm::vec2 worldOffset = {}) {
-  glm::mat4 m = o.localToWorld();
-  glm::vec3 c = glm::vec3(m[3]) + glm::vec3(worldOffset, 0.0f);
-  glm::vec2 sc = cam.worldToScreenPoint(c);
-  return {sc, cam.worldToScreenPoint(c + glm::vec3(m[0])) - sc,
-          cam.worldToScreenPoint(c + glm::vec3(m[1])) - sc};
-}
-
 // A world thing waiting to be sorted: farther (larger z) first.
 struct Pending {
   float z;
@@ -56,11 +36,10 @@ void addSprite(Canvas& canvas, const SpriteRenderer& s, const Camera& cam,
   if (name.empty()) return;
   const Picture* pic = canvas.textures().picture(name);
   if (!pic) return;
-  ScreenFrame f = frameOf(s.gameObject(), cam, s.frameOffset());
+  ScreenFrame f = screenFrameOf(s.gameObject(), cam, s.frameOffset());
   float sx = glm::length(f.ax), sy = glm::length(f.ay);
   if (sx < 1e-6f || sy < 1e-6f) return;
-  // On the screen y runs down, so an unmirrored frame has a negative determinant.
-  bool mirrored = f.ax.x * f.ay.y - f.ax.y * f.ay.x > 0.0f;
+  bool mirrored = f.mirrored();
   glm::vec2 xdir = mirrored ? -f.ax : f.ax;
   float angle = std::atan2(xdir.y, xdir.x) * 180.0f / kPi - s.frameRotation();
   float h = s.size.y > 0.0f ? s.size.y : s.size.x * pic->height / float(std::max(1, pic->width));
@@ -78,59 +57,11 @@ void addSprite(Canvas& canvas, const SpriteRenderer& s, const Camera& cam,
   out.push_back(std::move(p));
 }
 
-// The outline of a shape in its own units, centred on 0.
-std::vector<glm::vec2> outline(const ShapeRenderer& s) {
-  std::vector<glm::vec2> pts;
-  glm::vec2 half = s.size * 0.5f;
-  if (s.shape == "ellipse") {
-    const int n = 48;
-    for (int i = 0; i < n; ++i) {
-      float a = 2.0f * kPi * i / n;
-      pts.push_back({half.x * std::cos(a), half.y * std::sin(a)});
-    }
-    return pts;
-  }
-  float r = std::clamp(s.cornerRadius, 0.0f, std::min(half.x, half.y));
-  if (r <= 0.0f)
-    return {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
-  const int n = 8;
-  glm::vec2 corners[] = {{half.x - r, -half.y + r},
-                         {half.x - r, half.y - r},
-                         {-half.x + r, half.y - r},
-                         {-half.x + r, -half.y + r}};
-  for (int k = 0; k < 4; ++k) {
-    float start = -kPi / 2 + k * kPi / 2;
-    for (int i = 0; i <= n; ++i) {
-      float a = start + (kPi / 2) * i / n;
-      pts.push_back(corners[k] + r * glm::vec2(std::cos(a), std::sin(a)));
-    }
-  }
-  return pts;
-}
-
 void addShape(const ShapeRenderer& s, const Camera& cam, std::vector<Pending>& out, size_t index) {
-  ScreenFrame f = frameOf(s.gameObject(), cam);
+  ScreenFrame f = screenFrameOf(s.gameObject(), cam);
   glm::vec4 bottom = s.bottomColor.r < 0.0f ? s.color : s.bottomColor;
-  float halfH = std::max(1e-6f, s.size.y * 0.5f);
-  auto vertex = [&](glm::vec2 p) {
-    glm::vec2 px = f.center + f.ax * p.x + f.ay * p.y;
-    float t = std::clamp((p.y + halfH) / (2.0f * halfH), 0.0f, 1.0f);
-    SDL_Vertex v;
-    v.position = {px.x, px.y};
-    v.color = toColor(glm::mix(bottom, s.color, t));
-    v.tex_coord = {0, 0};
-    return v;
-  };
-  std::vector<glm::vec2> pts = outline(s);
-  DrawCommand c;
-  c.kind = DrawCommand::Kind::Triangles;
-  // A fan from the centre; the centre takes the colour of the middle height.
-  SDL_Vertex mid = vertex({0.0f, 0.0f});
-  for (size_t i = 0; i < pts.size(); ++i) {
-    c.vertices.push_back(mid);
-    c.vertices.push_back(vertex(pts[i]));
-    c.vertices.push_back(vertex(pts[(i + 1) % pts.size()]));
-  }
+  DrawCommand c = shapeCommand(shapeOutline(s.shape == "ellipse", s.size, s.cornerRadius), f,
+                               s.size, s.color, bottom);
   Pending p{s.gameObject().position().z, s.order, index, {}};
   p.commands.push_back(std::move(c));
   out.push_back(std::move(p));
@@ -156,7 +87,7 @@ void addParticles(Canvas& canvas, const ParticleEffect& e, const Camera& cam,
 }
 
 void setColor(SDL_Texture* t, const glm::vec4& color) {
-  SDL_Color c = toColor(color);
+  SDL_Color c = toSdlColor(color);
   SDL_SetTextureColorMod(t, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(t, c.a);
 }
@@ -227,7 +158,7 @@ void Renderer::collect(Canvas& canvas) {
 }
 
 void Renderer::execute(const Canvas& canvas) {
-  SDL_Color clear = toColor(kClearColor);
+  SDL_Color clear = toSdlColor(kClearColor);
   SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(sdl_);
   for (auto& c : canvas.commands()) {

@@ -1,0 +1,60 @@
+#include "platform/ui/ui_button.h"
+
+#include "platform/engine.h"
+#include "platform/ui/ui_input.h"
+
+namespace pb {
+
+PB_COMPONENT(UIButton) {
+  c.field("onClick", &UIButton::onClick)
+      .field("isEnabled", &UIButton::isEnabled)
+      .op("click", &UIButton::click);
+}
+
+UICallback FieldCodec<UICallback>::read(const nlohmann::json& j, RefResolver& r) {
+  if (!j.is_object()) detail::fieldTypeError("a callback object", j);
+  UICallback c;
+  auto target = j.find("target");
+  auto op = j.find("operation");
+  if (target == j.end() || op == j.end() || !op->is_string())
+    throw FieldError("a callback needs a target and an operation");
+  c.target = FieldCodec<ObjectRef>::read(*target, r);
+  c.operation = op->get<std::string>();
+  if (auto k = j.find("component"); k != j.end())
+    c.component = FieldCodec<std::string>::read(*k, r);
+  return c;
+}
+
+nlohmann::json FieldCodec<UICallback>::write(const UICallback& c) {
+  nlohmann::json j = {{"target", FieldCodec<ObjectRef>::write(c.target)},
+                      {"operation", c.operation}};
+  if (!c.component.empty()) j["component"] = c.component;
+  return j;
+}
+
+void UIButton::onEnable() { engine().service<UIInput>(); }
+
+void UIButton::click() {
+  // A callback may load a scene or destroy this button; work on a copy.
+  std::vector<UICallback> calls = onClick;
+  for (auto& cb : calls) {
+    GameObject* o = cb.target.get();
+    Component* found = nullptr;
+    if (o && !o->destroyed()) {
+      for (auto& comp : o->components()) {
+        if (!cb.component.empty() && comp->kind() != cb.component) continue;
+        if (comp->classInfo().hasOperation(cb.operation)) {
+          found = comp.get();
+          break;
+        }
+      }
+    }
+    if (!found) {
+      engine().log().error("button " + gameObject().path() + ": nothing answers " + cb.operation);
+      continue;
+    }
+    found->callOperation(cb.operation);
+  }
+}
+
+}  // namespace pb

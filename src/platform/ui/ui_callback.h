@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "platform/class_registry.h"
+#include "platform/object_ref.h"
+
+namespace pb {
+
+// One thing a button does when clicked: run the named operation of the
+// target object's component that has it. Scene form:
+// {"target": "GUI", "operation": "OpenSettings"} (optionally "component": kind).
+struct UICallback {
+  ObjectRef target;
+  std::string operation;
+  std::string component;  // kind; empty: the first component with the operation
+};
+
+template <>
+struct FieldCodec<UICallback> {
+  static constexpr const char* name = "callback";
+  static UICallback read(const nlohmann::json& j, RefResolver& r);
+  static nlohmann::json write(const UICallback& c);
+};
+
+}  // namespace pb
