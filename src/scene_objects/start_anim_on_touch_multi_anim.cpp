@@ -63,11 +63,17 @@ void StartAnimOnTouchMultiAnim::TapSelect(glm::vec2 pos) {
   if (sound && !sound->isPlaying()) sound->play();
   const glm::vec3 target = entry(MovetoPos, PlayPos);
   if (target != glm::vec3(0.0f)) TargetPos = target;
-  setColliderEnabled(false);
+  // Off from this frame's update on, so that the other figures told of the
+  // same tap still find this one in front of them.
+  colliderOffPending = true;
   ++PlayPos;
 }
 
 void StartAnimOnTouchMultiAnim::update() {
+  if (colliderOffPending) {
+    setColliderEnabled(false);
+    colliderOffPending = false;
+  }
   auto* anim = gameObject().get<ClipAnimator>();
   const std::string idle = entry(PlayDefault, PlayPos);
   if (anim && !anim->isPlaying() && !idle.empty()) {

@@ -47,6 +47,7 @@ class StartAnimOnTouchMultiAnim : public Component {
   int PlayPos = 0;
   glm::vec3 StartPos{0.0f};
   glm::vec3 TargetPos{0.0f};
+  bool colliderOffPending = false;  // a tap clip started during this frame's input
 };
 
 }  // namespace pb
