@@ -2,6 +2,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/camera.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
@@ -114,6 +116,48 @@ TEST_F(RenderTest, EmojiGlyphsAreDrawnInColour) {
       if (p.r > 180 && p.g < 90 && p.b < 90) ++red;
     }
   EXPECT_GT(red, 100) << "a red apple, not a white outline";
+}
+
+}  // namespace
+}  // namespace pb::test
+
+namespace pb::test {
+namespace {
+
+// The real main menu, drawn offscreen at 1280x720.
+TEST(MainMenuPicture, IsNotBlankAndShowsLevelPicturesWhereTheCameraSeesThem) {
+  Stage s;
+  s.load("mainmenu");
+  s.frames(2);
+  OffscreenTarget target(1280, 720);
+  Renderer r(s.engine(), target.renderer());
+  r.draw(true);
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < 720; y += 16)
+    for (int x = 0; x < 1280; x += 16) {
+      auto p = target.pixel(x, y);
+      colours.insert(p.r << 16 | p.g << 8 | p.b);
+    }
+  EXPECT_GT(colours.size(), 50u) << "a picture, not a flat colour";
+
+  auto* cam = Camera::main(s.engine());
+  ASSERT_NE(cam, nullptr);
+  int seen = 0;
+  for (auto* level : s.object("Levels").children()) {
+    glm::vec3 c = level->position();
+    glm::vec2 border = cam->worldToScreenPoint(c + glm::vec3(162, 0, 0));
+    glm::vec2 outside = cam->worldToScreenPoint(c + glm::vec3(200, 60, 0));
+    if (border.x < 0 || border.x >= 1280) continue;
+    ++seen;
+    SCOPED_TRACE(level->name());
+    auto b = target.pixel(int(border.x), int(border.y));
+    EXPECT_GT(std::min({b.r, b.g, b.b}), 225) << "the picture's white frame";
+    if (outside.x < 1280) {
+      auto o = target.pixel(int(outside.x), int(outside.y));
+      EXPECT_LT(std::min({o.r, o.g, o.b}), 200) << "no frame beside the picture";
+    }
+  }
+  EXPECT_GE(seen, 2);
 }
 
 }  // namespace
