@@ -51,7 +51,12 @@ glm::vec2 Camera::worldToScreenPoint(const glm::vec3& world) const {
 }
 
 Ray Camera::screenPointToRay(glm::vec2 screen) const {
-  return {screenToWorldPoint(screen, 0.0f), forward()};
+  glm::vec2 half = halfExtents();
+  float x = (screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f) * half.x;
+  float y = (1.0f - screen.y / static_cast<float>(pixelHeight()) * 2.0f) * half.y;
+  glm::quat r = gameObject().rotation();
+  return {gameObject().position() + r * glm::vec3(x, y, 0.0f),
+          glm::normalize(r * glm::vec3(0, 0, 1))};
 }
 
 void Camera::onEnable() { engine().service<CameraList>().cameras.push_back(this); }

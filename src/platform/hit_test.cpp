@@ -9,13 +9,18 @@ std::optional<RayHit> rayHitAt(Engine& engine, const Camera& camera, glm::vec2 s
   return engine.service<PhysicsWorld>().raycast(camera.screenPointToRay(screen));
 }
 
+GameObject* hitTest(PhysicsWorld& world, const Camera& camera, glm::vec2 screen,
+                    HitVariant variant) {
+  auto hit = world.raycast(camera.screenPointToRay(screen));
+  if (!hit) return nullptr;
+  return variant == HitVariant::Body ? hit->bodyObject : hit->colliderObject;
+}
+
 GameObject* hitTest(Engine& engine, glm::vec2 screen, HitVariant variant,
                     std::string_view cameraTag) {
   Camera* camera = Camera::withTag(engine, cameraTag);
   if (!camera) return nullptr;
-  auto hit = rayHitAt(engine, *camera, screen);
-  if (!hit) return nullptr;
-  return variant == HitVariant::Body ? hit->bodyObject : hit->colliderObject;
+  return hitTest(engine.service<PhysicsWorld>(), *camera, screen, variant);
 }
 
 }  // namespace pb

@@ -21,6 +21,9 @@ enum class HitVariant { Body, Collider };
 // The nearest collider under a screen position (pixels, top-left origin),
 // seen through `camera`; nothing when the ray hits nothing.
 std::optional<RayHit> rayHitAt(Engine& engine, const Camera& camera, glm::vec2 screen);
+// The hit test with the camera and physics scene already at hand.
+GameObject* hitTest(PhysicsWorld& world, const Camera& camera, glm::vec2 screen,
+                    HitVariant variant);
 
 // The tap hit test: casts a ray from the main camera (or the camera with
 // `cameraTag`) through the screen position and identifies the nearest hit.

@@ -2,6 +2,7 @@
 
 // Template bodies of hit_test.h.
 
+#include "platform/camera.h"
 #include "platform/engine.h"
 
 namespace pb {
@@ -20,9 +21,12 @@ void forEachFreshTouch(Engine& engine, Fn&& fn) {
 template <class Fn>
 int forEachTouchOn(Engine& engine, const GameObject* target, Fn&& fn) {
   if (!target) return 0;
+  Camera* camera = Camera::main(engine);
+  if (!camera) return 0;
+  PhysicsWorld& world = engine.service<PhysicsWorld>();
   int hits = 0;
   forEachFreshTouch(engine, [&](const Touch& t) {
-    if (hitTestBody(engine, t.position) == target) {
+    if (hitTest(world, *camera, t.position, HitVariant::Body) == target) {
       ++hits;
       fn(t);
     }

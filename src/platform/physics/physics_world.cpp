@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -226,6 +227,8 @@ struct PhysicsWorld::Impl {
       }
     }
     for (Body* b : touched) buildBody(*b);
+    // Colliders come in one by one; a balanced tree keeps ray casts cheap.
+    broadphase.optimize();
   }
 
   // -- transforms ---------------------------------------------------------
@@ -298,14 +301,62 @@ struct PhysicsWorld::Impl {
 
 namespace {
 
-// Keeps the nearest hit and which child of a compound shape it was.
-struct NearestRay : btCollisionWorld::ClosestRayResultCallback {
-  using ClosestRayResultCallback::ClosestRayResultCallback;
-  int child = -1;
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+// Finds the nearest collider along a ray: Bullet's broadphase picks the
+// candidates, and each box or ball is tested exactly in its own frame (no
+// iterative convex cast, and no hit from a ray that starts inside).
+struct NearestRay : btBroadphaseRayCallback {
+  NearestRay(const btVector3& from, const btVector3& to) : from(from), to(to) {
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
   }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btTransform& t = object->getWorldTransform();
+    if (object->getUserIndex() == kVolume) {
+      test(static_cast<PhysicsWorld::Impl::Volume*>(object->getUserPointer()),
+           object->getCollisionShape(), t);
+    } else {
+      auto* body = static_cast<PhysicsWorld::Impl::Body*>(object->getUserPointer());
+      for (auto* v : body->members) test(v, v->shape.get(), t * v->relative);
+    }
+    return true;
+  }
+
+  void test(PhysicsWorld::Impl::Volume* v, const btCollisionShape* shape, const btTransform& t) {
+    btVector3 a = t.invXform(from), b = t.invXform(to);
+    btScalar param = fraction;
+    btVector3 normal;
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      if (btOutcode(a, half) == 0) return;
+      if (!btRayAabb(a, b, -half, half, param, normal)) return;
+    } else if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+      btVector3 d = b - a;
+      btScalar qa = d.dot(d), qb = 2 * a.dot(d), qc = a.dot(a) - r * r;
+      btScalar disc = qb * qb - 4 * qa * qc;
+      if (qc <= 0 || disc < 0 || qa == 0) return;
+      param = (-qb - std::sqrt(disc)) / (2 * qa);
+      if (param < 0 || param >= fraction) return;
+      normal = (a + d * param) / r;
+    } else {
+      return;
+    }
+    if (param >= fraction) return;
+    fraction = param;
+    hit = v;
+    hitNormal = t.getBasis() * normal;
+  }
+
+  btVector3 from, to;
+  btScalar fraction = 1;
+  PhysicsWorld::Impl::Volume* hit = nullptr;
+  btVector3 hitNormal{0, 0, 0};
 };
 
 // Collects the colliders a trigger volume overlaps.
@@ -336,6 +387,9 @@ void eachRunning(GameObject& o, Fn call) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
+  // Colliders without a body are moved only by sync(), which updates their
+  // bounds itself; each step need not touch them all.
+  impl_->world.setForceUpdateAllAabbs(false);
   sceneLoaded();
 }
 
@@ -418,29 +472,31 @@ void PhysicsWorld::sync() {
 std::optional<RayHit> PhysicsWorld::raycast(const Ray& ray) {
   sync();
   Impl& m = *impl_;
+  glm::vec3 dir = glm::normalize(ray.direction);
+  // Unlimited length in effect: the ray runs until it leaves the box around
+  // every collider. Shorter rays converge faster in Bullet's narrow phase.
   btVector3 lo, hi;
   m.broadphase.getBroadphaseAabb(lo, hi);
-  // Long enough to pass every collider in the scene.
-  float reach = 1.0f;
-  for (int i = 0; i < 8; ++i) {
-    glm::vec3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(),
-                     (i & 4) ? hi.z() : lo.z());
-    reach = std::max(reach, glm::length(corner - ray.origin) + 1.0f);
+  float exit = std::numeric_limits<float>::max();
+  for (int i = 0; i < 3; ++i) {
+    if (dir[i] == 0.0f) continue;
+    float a = (lo[i] - ray.origin[i]) / dir[i], b = (hi[i] - ray.origin[i]) / dir[i];
+    exit = std::min(exit, std::max(a, b));
   }
-  glm::vec3 dir = glm::normalize(ray.direction);
+  if (exit < 0.0f) return std::nullopt;
+  float reach = exit + 1.0f;
   btVector3 from = bt(ray.origin), to = bt(ray.origin + dir * reach);
-  NearestRay cb(from, to);
-  m.world.rayTest(from, to, cb);
-  if (!cb.hasHit()) return std::nullopt;
-  Impl::Volume* v = m.volumeOf(cb.m_collisionObject, cb.child);
-  if (!v) return std::nullopt;
+  NearestRay nearest(from, to);
+  m.broadphase.rayTest(from, to, nearest);
+  if (!nearest.hit) return std::nullopt;
+  Impl::Volume* v = nearest.hit;
   RayHit hit;
   hit.collider = v->collider;
   hit.colliderObject = &v->collider->gameObject();
   hit.bodyObject = &v->bodyObject();
-  hit.point = gl(cb.m_hitPointWorld);
-  hit.normal = gl(cb.m_hitNormalWorld);
-  hit.distance = cb.m_closestHitFraction * reach;
+  hit.distance = nearest.fraction * reach;
+  hit.point = ray.origin + dir * hit.distance;
+  hit.normal = gl(nearest.hitNormal);
   return hit;
 }
 
