@@ -60,6 +60,27 @@ TEST(PhysicsRay, NearestHitOnlyAndBothWaysOfNamingIt) {
   EXPECT_FALSE(castDown(s, {30, 30}));
 }
 
+TEST(PhysicsRay, BallsTurnedBoxesAndRaysFromInside) {
+  TestScene s;
+  s.loadJson(R"({"objects": [
+    {"name": "Ball", "position": [0, 0, 4], "scale": 2, "components": [{"kind": "SphereCollider", "radius": 1}]},
+    {"name": "Turned", "position": [10, 0, 0], "rotation": [0, 0, 45],
+     "components": [{"kind": "BoxCollider", "size": [2, 2, 2]}]},
+    {"name": "Room", "position": [20, 0, -50], "components": [{"kind": "BoxCollider", "size": [4, 4, 4]}]}
+  ]})");
+  s.frame();
+  auto hit = castDown(s, {0, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->point.z, 2.0f, 1e-3f) << "radius 1 at scale 2";
+  EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+  EXPECT_TRUE(castDown(s, {1.9f, 0}));
+  EXPECT_FALSE(castDown(s, {1.5f, 1.5f}));
+  // A diamond: its corner reaches 1.41 along x, its side only 1 along the diagonal.
+  EXPECT_TRUE(castDown(s, {11.35f, 0}));
+  EXPECT_FALSE(castDown(s, {10.8f, 0.8f}));
+  EXPECT_FALSE(castDown(s, {20, 0})) << "a ray that starts inside a box does not hit it";
+}
+
 TEST(PhysicsRay, SwitchedOffOrInactiveCollidersAreNeverHit) {
   TestScene s;
   s.loadJson(kTwoBoxes);

@@ -102,6 +102,8 @@ class TestScene {
   }
   // A tap on the screen point of the object's collider centre (main camera).
   void tapObject(std::string_view path, int finger = 0) { tap(screenPointOf(path), finger); }
+  // A tap where the main camera sees a world point.
+  void tapWorld(const glm::vec3& world, int finger = 0) { tap(screenPointOfWorld(world), finger); }
   // Down at `from`, `steps` frames of even movement to `to`, then up (and the
   // lift's frame). `steps` = 0 jumps in one frame.
   void drag(glm::vec2 from, glm::vec2 to, int steps = 10, int finger = 0, bool lift = true) {
@@ -142,6 +144,9 @@ class TestScene {
     Camera* c = Camera::main(engine_);
     if (!c) throw std::runtime_error("the scene has no main camera");
     return *c;
+  }
+  glm::vec2 screenPointOfWorld(const glm::vec3& world) {
+    return mainCamera().worldToScreenPoint(world);
   }
   glm::vec2 screenPointOf(std::string_view path) {
     std::string why;
