@@ -37,6 +37,9 @@ std::uint64_t Canvas::fingerprint() const {
     f.value(c.flipY);
     f.value(c.color);
     f.value(c.fill);
+    f.value(c.ellipse);
+    f.value(c.radius);
+    f.value(c.bottomColor);
     for (auto& v : c.vertices) {
       f.value(v.position);
       f.value(v.color);
@@ -60,6 +63,22 @@ ScreenFrame screenFrameOf(const GameObject& o, const Camera& cam, glm::vec2 worl
   glm::vec2 sc = cam.worldToScreenPoint(c);
   return {sc, cam.worldToScreenPoint(c + glm::vec3(m[0])) - sc,
           cam.worldToScreenPoint(c + glm::vec3(m[1])) - sc};
+}
+
+DrawCommand shapePictureCommand(bool ellipse, glm::vec2 size, float radius, const ScreenFrame& f,
+                                const glm::vec4& top, const glm::vec4& bottom) {
+  float sx = glm::length(f.ax), sy = glm::length(f.ay);
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Shape;
+  c.ellipse = ellipse;
+  c.center = f.center;
+  c.size = {std::round(size.x * sx), std::round(size.y * sy)};
+  c.radius = std::round(radius * std::min(sx, sy));
+  glm::vec2 xdir = f.mirrored() ? -f.ax : f.ax;
+  c.angle = std::atan2(xdir.y, xdir.x) * 180.0f / kPi;
+  c.color = top;
+  c.bottomColor = bottom;
+  return c;
 }
 
 std::vector<glm::vec2> shapeOutline(bool ellipse, glm::vec2 size, float radius) {

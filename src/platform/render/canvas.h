@@ -16,7 +16,7 @@ class GameObject;
 
 // One thing to draw, in screen pixels (origin top left, y down).
 struct DrawCommand {
-  enum class Kind { Picture, Text, Image, Triangles };
+  enum class Kind { Picture, Text, Image, Triangles, Shape };
   Kind kind = Kind::Picture;
   std::string key;  // picture name, text, or image key
   FontKind font = FontKind::Rounded;
@@ -28,6 +28,9 @@ struct DrawCommand {
   glm::vec4 color{1.0f};             // RGBA 0..1 multiplied in
   float fill = 1.0f;                 // share of the picture shown, from its left edge
   std::vector<SDL_Vertex> vertices;  // triangles, pixels
+  bool ellipse = false;              // shapes: an ellipse, else a rectangle
+  float radius = 0.0f;               // shapes: corner radius, pixels
+  glm::vec4 bottomColor{1.0f};       // shapes: colour at the bottom (color is the top)
 };
 
 // Where a flat thing on an object lands on the screen: its centre and the
@@ -49,6 +52,9 @@ std::vector<glm::vec2> shapeOutline(bool ellipse, glm::vec2 size, float radius);
 DrawCommand shapeCommand(const std::vector<glm::vec2>& outline, const ScreenFrame& f,
                          glm::vec2 size, const glm::vec4& top, const glm::vec4& bottom);
 SDL_Color toSdlColor(const glm::vec4& c);
+// A shape as one cached picture: cheap to draw again, also in software.
+DrawCommand shapePictureCommand(bool ellipse, glm::vec2 size, float radius, const ScreenFrame& f,
+                                const glm::vec4& top, const glm::vec4& bottom);
 
 // Collects the draw commands of a frame. Pictures and texts are measured
 // through the texture cache; nothing is drawn until Renderer executes them.

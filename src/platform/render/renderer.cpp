@@ -60,8 +60,8 @@ void addSprite(Canvas& canvas, const SpriteRenderer& s, const Camera& cam,
 void addShape(const ShapeRenderer& s, const Camera& cam, std::vector<Pending>& out, size_t index) {
   ScreenFrame f = screenFrameOf(s.gameObject(), cam);
   glm::vec4 bottom = s.bottomColor.r < 0.0f ? s.color : s.bottomColor;
-  DrawCommand c = shapeCommand(shapeOutline(s.shape == "ellipse", s.size, s.cornerRadius), f,
-                               s.size, s.color, bottom);
+  DrawCommand c =
+      shapePictureCommand(s.shape == "ellipse", s.size, s.cornerRadius, f, s.color, bottom);
   Pending p{s.gameObject().position().z, s.order, index, {}};
   p.commands.push_back(std::move(c));
   out.push_back(std::move(p));
@@ -163,6 +163,10 @@ void Renderer::execute(const Canvas& canvas) {
   SDL_RenderClear(sdl_);
   for (auto& c : canvas.commands()) {
     if (c.kind == DrawCommand::Kind::Triangles) {
+      // Opaque shapes (skies, ground) need no blending, which is much faster.
+      bool opaque = std::all_of(c.vertices.begin(), c.vertices.end(),
+                                [](const SDL_Vertex& v) { return v.color.a == 255; });
+      SDL_SetRenderDrawBlendMode(sdl_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_RenderGeometry(sdl_, nullptr, c.vertices.data(), int(c.vertices.size()), nullptr, 0);
       continue;
     }
@@ -170,6 +174,41 @@ void Renderer::execute(const Canvas& canvas) {
     if (c.kind == DrawCommand::Kind::Picture) pic = textures_->picture(c.key);
     if (c.kind == DrawCommand::Kind::Text) pic = textures_->text(c.key, c.font, c.pixelSize);
     if (c.kind == DrawCommand::Kind::Image) pic = textures_->image(c.key);
+    if (c.kind == DrawCommand::Kind::Shape) {
+      auto pack = [](const glm::vec4& v) {
+        SDL_Color k = toSdlColor(v);
+        return std::uint32_t(k.r) << 24 | k.g << 16 | k.b << 8 | k.a;
+      };
+      if (c.size.x < 1.0f || c.size.y < 1.0f) continue;
+      // Only the part on the screen is worth a picture: a sky far wider than
+      // the view is cut to it (unrotated shapes only).
+      DrawCommand part = c;
+      if (std::abs(c.angle) < 1e-3f && !c.ellipse && c.radius <= 0.0f) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl_, &w, &h);
+        float x0 = std::max(c.center.x - c.size.x * 0.5f, -2.0f);
+        float x1 = std::min(c.center.x + c.size.x * 0.5f, w + 2.0f);
+        float top = c.center.y - c.size.y * 0.5f, y0 = std::max(top, -2.0f);
+        float y1 = std::min(c.center.y + c.size.y * 0.5f, h + 2.0f);
+        if (x1 <= x0 || y1 <= y0) continue;
+        float t0 = (y0 - top) / c.size.y, t1 = (y1 - top) / c.size.y;
+        part.color = glm::mix(c.color, c.bottomColor, t0);
+        part.bottomColor = glm::mix(c.color, c.bottomColor, t1);
+        // A gradient rectangle needs just one column; it is stretched sideways.
+        part.size = {std::round(x1 - x0), std::round(y1 - y0)};
+        part.center = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+      }
+      bool plain = !part.ellipse && part.radius <= 0.0f;
+      pic = textures_->shape(part.ellipse, plain ? 1 : int(part.size.x), int(part.size.y),
+                             int(part.radius), pack(part.color), pack(part.bottomColor));
+      if (!pic) continue;
+      SDL_FRect dst{part.center.x - part.size.x * 0.5f, part.center.y - part.size.y * 0.5f,
+                    part.size.x, part.size.y};
+      SDL_SetTextureColorMod(pic->texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(pic->texture, 255);
+      SDL_RenderCopyExF(sdl_, pic->texture, nullptr, &dst, part.angle, nullptr, SDL_FLIP_NONE);
+      continue;
+    }
     if (!pic) continue;
     float fill = std::clamp(c.fill, 0.0f, 1.0f);
     if (fill <= 0.0f) continue;
@@ -181,7 +220,11 @@ void Renderer::execute(const Canvas& canvas) {
                   c.size.y};
     setColor(pic->texture, c.color);
     int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(sdl_, pic->texture, &src, &dst, c.angle, nullptr, SDL_RendererFlip(flip));
+    if (flip == 0 && std::abs(c.angle) < 1e-3f) {
+      SDL_RenderCopyF(sdl_, pic->texture, &src, &dst);
+    } else {
+      SDL_RenderCopyExF(sdl_, pic->texture, &src, &dst, c.angle, nullptr, SDL_RendererFlip(flip));
+    }
   }
 }
 

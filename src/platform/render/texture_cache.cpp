@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log.h"
 
@@ -123,6 +124,56 @@ const Picture* TextureCache::text(const std::string& utf8, FontKind kind, int pi
   return it->second.picture.texture ? &it->second.picture : nullptr;
 }
 
+const Picture* TextureCache::shape(bool ellipse, int width, int height, int radius,
+                                   std::uint32_t top, std::uint32_t bottom) {
+  width = std::clamp(width, 1, 4096);
+  height = std::clamp(height, 1, 4096);
+  radius = std::clamp(radius, 0, std::min(width, height) / 2);
+  auto key = std::make_tuple(ellipse, width, height, radius, top, bottom);
+  auto it = shapes_.find(key);
+  if (it == shapes_.end()) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+      auto channel = [](std::uint32_t c, int i) { return float((c >> (24 - 8 * i)) & 0xFF); };
+      float cx = width * 0.5f, cy = height * 0.5f;
+      for (int y = 0; y < height; ++y) {
+        float t = height > 1 ? float(y) / float(height - 1) : 0.0f;
+        float rgba[4];
+        for (int i = 0; i < 4; ++i)
+          rgba[i] = channel(top, i) + (channel(bottom, i) - channel(top, i)) * t;
+        auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+        float py = y + 0.5f;
+        for (int x = 0; x < width; ++x) {
+          float px = x + 0.5f;
+          // Signed distance to the edge in pixels (negative inside).
+          float d;
+          if (ellipse) {
+            float nx = (px - cx) / cx, ny = (py - cy) / cy;
+            float r = std::sqrt(nx * nx + ny * ny);
+            d = (r - 1.0f) * std::min(cx, cy);
+          } else {
+            float qx = std::max(std::abs(px - cx) - (cx - radius), 0.0f);
+            float qy = std::max(std::abs(py - cy) - (cy - radius), 0.0f);
+            d = radius > 0 ? std::sqrt(qx * qx + qy * qy) - radius : -1.0f;
+          }
+          float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+          Uint8* p = row + x * 4;
+          p[0] = Uint8(rgba[0]);
+          p[1] = Uint8(rgba[1]);
+          p[2] = Uint8(rgba[2]);
+          p[3] = Uint8(rgba[3] * cover);
+        }
+      }
+    }
+    Entry e;
+    e.picture = make(s);
+    if (s) SDL_FreeSurface(s);
+    it = shapes_.emplace(key, e).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.picture.texture ? &it->second.picture : nullptr;
+}
+
 const Picture* TextureCache::setImage(const std::string& key, SDL_Surface* surface) {
   auto old = images_.find(key);
   if (old != images_.end()) {
@@ -149,6 +200,14 @@ const Picture* TextureCache::image(const std::string& key) const {
 
 void TextureCache::endFrame() {
   ++frame_;
+  for (auto it = shapes_.begin(); it != shapes_.end();) {
+    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+      if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+      it = shapes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
       if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
@@ -176,6 +235,9 @@ void TextureCache::dropTextures() {
       if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
   for (auto& [k, e] : texts_)
     if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
+  for (auto& [k, e] : shapes_)
+    if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
+  shapes_.clear();
   pictures_.clear();
   texts_.clear();
   images_.clear();

@@ -48,6 +48,12 @@ class TextureCache {
   const Picture* setImage(const std::string& key, SDL_Surface* surface);
   const Picture* image(const std::string& key) const;
 
+  // A filled shape of `width` x `height` pixels: an ellipse or a rectangle
+  // with corners of `radius` pixels, coloured from `top` to `bottom`
+  // (RGBA 0..255), with soft edges. Made once per distinct shape.
+  const Picture* shape(bool ellipse, int width, int height, int radius, std::uint32_t top,
+                       std::uint32_t bottom);
+
   // The font for a text: the rounded font for Latin text, the CJK font for
   // anything beyond it.
   static FontKind fontFor(const std::string& utf8);
@@ -74,6 +80,7 @@ class TextureCache {
   std::map<std::string, Entry> pictures_;
   std::map<std::tuple<std::string, int, int>, Entry> texts_;
   std::map<std::string, Entry> images_;
+  std::map<std::tuple<bool, int, int, int, std::uint32_t, std::uint32_t>, Entry> shapes_;
   std::map<std::string, SDL_Surface*> imageSurfaces_;
   std::map<std::pair<int, int>, TTF_Font*> fonts_;
   std::uint64_t frame_ = 0;
