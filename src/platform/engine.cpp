@@ -91,7 +91,17 @@ void Engine::loadSceneText(const std::string& text, const std::string& label) {
   SceneLoader::loadText(*this, text, label, label);
 }
 
-void Engine::releaseUnusedAssets() {}
+void Engine::releaseUnusedAssets() {
+  for (auto& [owner, release] : assetReleasers_) release();
+}
+
+void Engine::addAssetReleaser(const void* owner, std::function<void()> release) {
+  assetReleasers_.emplace_back(owner, std::move(release));
+}
+
+void Engine::removeAssetReleasers(const void* owner) {
+  std::erase_if(assetReleasers_, [owner](const auto& r) { return r.first == owner; });
+}
 
 void Engine::unloadScene() {
   // Everything goes except the trees kept alive; destroy runs the disable

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,9 +115,11 @@ class Engine {
   const std::string& sceneName() const { return sceneName_; }
   const nlohmann::json& sceneSettings() const { return sceneSettings_; }
   std::optional<std::string> pendingLoad() const { return pendingLoad_; }
-  // Frees loaded pictures and sounds nothing uses any more; the presentation
-  // layer hooks in here.
+  // Frees loaded pictures and sounds nothing uses any more, through the
+  // releasers the presentation layer registers (owner: who to remove it by).
   void releaseUnusedAssets();
+  void addAssetReleaser(const void* owner, std::function<void()> release);
+  void removeAssetReleasers(const void* owner);
 
   // Objects of the scene (all, in creation order), active or not.
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -184,6 +187,7 @@ class Engine {
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::shared_ptr<void>> serviceOrder_;  // freed in reverse
   std::vector<EngineSystem*> systems_;
+  std::vector<std::pair<const void*, std::function<void()>>> assetReleasers_;
 };
 
 }  // namespace pb

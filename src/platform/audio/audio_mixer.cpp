@@ -10,9 +10,14 @@
 
 namespace pb {
 
-AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {}
+AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {
+  engine_.addAssetReleaser(this, [this] { releaseUnused(); });
+}
 
-AudioMixer::~AudioMixer() { close(); }
+AudioMixer::~AudioMixer() {
+  engine_.removeAssetReleasers(this);
+  close();
+}
 
 void AudioMixer::close() {
   if (!open_) return;

@@ -99,9 +99,10 @@ Renderer::Renderer(Engine& engine, SDL_Renderer* sdl)
       sdl_(sdl),
       textures_(std::make_unique<TextureCache>(sdl, engine.config().contentDir, engine.log())) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  engine_.addAssetReleaser(this, [this] { textures_->releaseUnused(); });
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() { engine_.removeAssetReleasers(this); }
 
 TextureCache& Renderer::textures() { return *textures_; }
 
