@@ -78,7 +78,9 @@ TEST_F(Scroller, BeyondTheMarginItSpringsBackJustInsideTheBound) {
     EXPECT_GE(x(), c.lo);
     EXPECT_LE(x(), c.hi);
     EXPECT_LE(cam().position().z, zBefore) << "pulled toward z = -10";
-    if (c.z == -10.0f) EXPECT_FLOAT_EQ(cam().position().z, -10.0f);
+    if (c.z == -10.0f) {
+      EXPECT_FLOAT_EQ(cam().position().z, -10.0f);
+    }
     float rest = x();
     s.seconds(1.0);
     EXPECT_FLOAT_EQ(x(), rest) << "it stays where the spring-back left it";

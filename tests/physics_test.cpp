@@ -28,6 +28,17 @@ std::optional<RayHit> castDown(TestScene& s, glm::vec2 xy) {
   return s.engine().service<PhysicsWorld>().raycast({{xy.x, xy.y, -50.0f}, {0, 0, 1}});
 }
 
+// The names of the collider's object and of the body's object under a
+// point, or "" for no hit.
+std::string colliderAt(TestScene& s, glm::vec2 xy) {
+  auto hit = castDown(s, xy);
+  return hit ? hit->colliderObject->name() : "";
+}
+std::string bodyAt(TestScene& s, glm::vec2 xy) {
+  auto hit = castDown(s, xy);
+  return hit ? hit->bodyObject->name() : "";
+}
+
 const char* kTwoBoxes = R"({"objects": [
   {"name": "Front", "position": [0, 0, 1], "components": [{"kind": "BoxCollider", "size": [2, 2, 1]}]},
   {"name": "Back", "position": [0.5, 0, 5], "components": [{"kind": "BoxCollider", "size": [4, 4, 1]}]},
@@ -88,14 +99,14 @@ TEST(PhysicsRay, SwitchedOffOrInactiveCollidersAreNeverHit) {
   auto& front = s.component<BoxCollider>("Front");
 
   front.setEnabled(false);  // no frame in between: the next ray must already miss it
-  EXPECT_EQ(castDown(s, {0, 0})->colliderObject->name(), "Back");
+  EXPECT_EQ(colliderAt(s, {0, 0}), "Back");
   s.object("Back").setActive(false);
   EXPECT_FALSE(castDown(s, {0, 0}));
   s.component<BoxCollider>("Body/Part").setEnabled(false);
   EXPECT_FALSE(castDown(s, {10, 3}));
 
   front.setEnabled(true);
-  EXPECT_EQ(castDown(s, {0, 0})->colliderObject->name(), "Front");
+  EXPECT_EQ(colliderAt(s, {0, 0}), "Front");
 }
 
 TEST(PhysicsRay, CollidersFollowTheirObjectsBetweenCasts) {
@@ -103,13 +114,17 @@ TEST(PhysicsRay, CollidersFollowTheirObjectsBetweenCasts) {
   s.loadJson(kTwoBoxes);
   s.frame();
   s.object("Front").setPosition({-20, 0, 1});
-  EXPECT_EQ(castDown(s, {-20, 0})->colliderObject->name(), "Front");
+  EXPECT_EQ(colliderAt(s, {-20, 0}), "Front");
   s.object("Front").setLocalScale({3, 3, 1});  // now 6 wide
-  EXPECT_EQ(castDown(s, {-17.5f, 0})->colliderObject->name(), "Front");
+  EXPECT_EQ(colliderAt(s, {-17.5f, 0}), "Front");
   s.object("Body").setPosition({-40, 0, 2});  // the body's child moves with it
-  EXPECT_EQ(castDown(s, {-40, 3})->bodyObject->name(), "Body");
-  s.object("Body/Part").setLocalPosition({0, -3, 0});
-  EXPECT_EQ(castDown(s, {-40, -3})->colliderObject->name(), "Part");
+  auto hit = castDown(s, {-40, 3});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->bodyObject->name(), "Body");
+  s.object("Body/Part").setLocalPosition({0, -3, 0});  // moves within the body only
+  hit = castDown(s, {-40, -3});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->colliderObject->name(), "Part");
   EXPECT_FALSE(castDown(s, {-40, 3}));
 }
 
@@ -141,7 +156,7 @@ TEST(PhysicsBody, GravityForcesAndKinematicBodies) {
   s.object("Moved").setPosition({-5, 7, 0});
   s.engine().step(0.02);
   EXPECT_EQ(s.object("Moved").position(), glm::vec3(-5, 7, 0));
-  EXPECT_EQ(castDown(s, {-5, 7})->bodyObject->name(), "Moved");
+  EXPECT_EQ(bodyAt(s, {-5, 7}), "Moved");
 }
 
 TEST(PhysicsBody, StepsFollowTheSceneStepAndTheFrameTime) {

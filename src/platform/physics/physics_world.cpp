@@ -249,6 +249,7 @@ struct PhysicsWorld::Impl {
       glm::quat r = o.rotation();
       bool moved = p != b.position || r != b.rotation;
       bool rebuild = false;
+      bool reshaped = false;  // a collider moved within the body
       for (Volume* v : b.members) {
         Pose pose = worldPose(v->collider->gameObject());
         if (pose == v->pose && v->center == v->collider->center && !moved) continue;
@@ -262,18 +263,21 @@ struct PhysicsWorld::Impl {
         if (!(rel == v->relative)) {
           v->relative = rel;
           b.compound->updateChildTransform(v->child, rel, false);
+          reshaped = true;
         }
       }
       if (rebuild) {
         buildBody(b);
         continue;
       }
-      if (!moved) continue;
-      b.position = p;
-      b.rotation = r;
-      btTransform t = transformOf(p, r);
-      b.body->setWorldTransform(t);
-      b.body->setInterpolationWorldTransform(t);
+      if (!moved && !reshaped) continue;
+      if (moved) {
+        b.position = p;
+        b.rotation = r;
+        btTransform t = transformOf(p, r);
+        b.body->setWorldTransform(t);
+        b.body->setInterpolationWorldTransform(t);
+      }
       if (b.inWorld) {
         b.compound->recalculateLocalAabb();
         world.updateSingleAabb(b.body.get());
