@@ -5,6 +5,7 @@
 #include "platform/class_registry.h"
 #include "platform/engine.h"
 #include "platform/hit_test.h"
+#include "scene_objects/zoom_step.h"
 
 namespace pb {
 
@@ -52,23 +53,9 @@ void ZoomItemOnTouchAndPartikel::TapSelect() {
 
 void ZoomItemOnTouchAndPartikel::PlayZoomAnim() {
   GameObject* item = myHitItem.get();
-  if (!item) {
-    Anim = MaxZoomDone = false;
-    return;
-  }
-  const glm::vec3 s = item->localScale();
-  const float limit = OrginalSize.x + (OrginalSize.x / 100.0f) * static_cast<float>(PercentZoom);
   const float step = static_cast<float>(engine().clock().deltaTime) * static_cast<float>(speed);
-  if (s.x <= limit && !MaxZoomDone) {
-    item->setLocalScale({s.x + step, s.y + step, s.z});
-    return;
-  }
-  MaxZoomDone = true;
-  item->setLocalScale({s.x - step, s.y - step, s.z});
-  if (item->localScale().x <= OrginalSize.x) {
-    item->setLocalScale(OrginalSize);
-    Anim = MaxZoomDone = false;
-  }
+  Anim = item && stepZoom(*item, OrginalSize, PercentZoom, step, MaxZoomDone);
+  if (!item) MaxZoomDone = false;
 }
 
 }  // namespace pb
