@@ -13,6 +13,7 @@
 #include "app/player_options.h"
 #include "app/scene_dump.h"
 #include "app/scripted_input.h"
+#include "platform/render/png_file.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine.h"
 #include "platform/input_state.h"
@@ -183,7 +184,7 @@ class Player {
     SDL_GetRendererOutputSize(r, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     bool ok = s && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
-              IMG_SavePNG(s, file.string().c_str()) == 0;
+              writePng(s, file);
     if (s) SDL_FreeSurface(s);
     return ok;
   }

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/render/png_file.h"
+
 namespace pb {
 
 OffscreenTarget::OffscreenTarget(int width, int height) {
@@ -38,7 +40,7 @@ glm::u8vec4 OffscreenTarget::pixel(int x, int y) const {
 }
 
 bool OffscreenTarget::savePng(const std::filesystem::path& file) const {
-  return IMG_SavePNG(surface_, file.string().c_str()) == 0;
+  return writePng(surface_, file);
 }
 
 }  // namespace pb
