@@ -6,17 +6,11 @@
 #include "platform/class_registry.h"
 #include "platform/engine.h"
 #include "platform/hit_test.h"
+#include "scene_objects/dust.h"
 
 namespace pb {
 
 PB_COMPONENT(StartAnimationTouchAndPartikel) {}
-
-namespace {
-ParticleEffect* dustOf(const GameObject& figure) {
-  GameObject* dust = figure.child("dust");
-  return dust ? dust->get<ParticleEffect>() : nullptr;
-}
-}  // namespace
 
 void StartAnimationTouchAndPartikel::start() {
   me = &gameObject();

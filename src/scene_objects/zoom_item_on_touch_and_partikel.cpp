@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/hit_test.h"
 #include "scene_objects/zoom_step.h"
+#include "scene_objects/dust.h"
 
 namespace pb {
 
@@ -14,13 +15,6 @@ PB_COMPONENT(ZoomItemOnTouchAndPartikel) {
       .field("speed", &ZoomItemOnTouchAndPartikel::speed)
       .field("gameObjectToStart", &ZoomItemOnTouchAndPartikel::gameObjectToStart);
 }
-
-namespace {
-ParticleEffect* dustOf(const GameObject& item) {
-  GameObject* dust = item.child("dust");
-  return dust ? dust->get<ParticleEffect>() : nullptr;
-}
-}  // namespace
 
 void ZoomItemOnTouchAndPartikel::start() {
   myObject = &gameObject();
