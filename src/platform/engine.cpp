@@ -263,8 +263,6 @@ void Engine::keepAlive(GameObject& object) {
   root->keptAlive_ = true;
 }
 
-void Engine::componentStateChanged(Component& c) { c.refreshRunning(); }
-
 void Engine::removeDestroyed() {
   if (pendingDestroy_.empty()) return;
   std::vector<GameObject*> gone;

@@ -147,7 +147,6 @@ class Engine {
   void keepAlive(GameObject& object);
 
   // Engine internals used by objects and components.
-  void componentStateChanged(Component& c);
   void addComponentTo(GameObject& object, std::unique_ptr<Component> c);
   void adoptScene(std::vector<std::unique_ptr<GameObject>> objects,
                   std::vector<std::unique_ptr<GameObject>> templates, nlohmann::json settings,
