@@ -1,7 +1,6 @@
 // The engine's own costs: one frame of a big scene, reading a big scene file,
 // and the player's start to its first frame as a whole process.
 #include <benchmark/benchmark.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -19,7 +18,9 @@ namespace pb {
 class Spinner : public Component {
  public:
   float speed = 90;
-  void update() override { gameObject().rotateLocal({0, 0, 1}, speed * float(engine().clock().deltaTime)); }
+  void update() override {
+    gameObject().rotateLocal({0, 0, 1}, speed * float(engine().clock().deltaTime));
+  }
 };
 PB_COMPONENT(Spinner) { c.field("speed", &Spinner::speed); }
 
@@ -33,7 +34,8 @@ std::string bigScene(int objects) {
     if (i) s += ",";
     std::string n = std::to_string(i);
     s += R"({"name": "group)" + n + R"(", "position": [)" + std::to_string(i % 100) + ", " +
-         std::to_string(i / 100) + R"(, 0], "components": [{"kind": "Spinner", "speed": 45}], "children": [)";
+         std::to_string(i / 100) +
+         R"(, 0], "components": [{"kind": "Spinner", "speed": 45}], "children": [)";
     for (int k = 0; k < 3; ++k) {
       if (k) s += ",";
       s += R"({"name": "leaf)" + std::to_string(k) + R"(", "tag": "Leaf", "position": [1, 0, 0]})";
@@ -71,7 +73,8 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
   auto prefs = std::filesystem::temp_directory_path() / "pb-bench-prefs";
   std::string prefsArg = prefs.string();
   for (auto _ : state) {
-    const char* argv[] = {PB_PLAYER, "--headless", "--frames", "1", "--prefs", prefsArg.c_str(), nullptr};
+    const char* argv[] = {PB_PLAYER, "--headless",     "--frames", "1",
+                          "--prefs", prefsArg.c_str(), nullptr};
     pid_t pid;
     if (posix_spawn(&pid, PB_PLAYER, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
       state.SkipWithError("cannot start the player");

@@ -79,8 +79,8 @@ class LifecycleTest : public ::testing::Test {
 TEST_F(LifecycleTest, EnableOnLoadThenStartsBeforeFirstUpdates) {
   EXPECT_EQ(take(), (std::vector<std::string>{"a.enable", "kid.enable", "b.enable"}));
   engine.step(0.1);
-  EXPECT_EQ(take(), (std::vector<std::string>{"a.start", "kid.start", "b.start", "a.update", "kid.update",
-                                              "b.update"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"a.start", "kid.start", "b.start", "a.update",
+                                              "kid.update", "b.update"}));
   engine.step(0.1);
   EXPECT_EQ(take(), (std::vector<std::string>{"a.update", "kid.update", "b.update"}));
 }
@@ -96,7 +96,8 @@ TEST_F(LifecycleTest, DeactivatingAParentDisablesItsTreeAndStopsUpdates) {
   a->setActive(true);
   engine.step(0.1);
   // Back on: enabled again, but a component starts only once in its life.
-  EXPECT_EQ(take(), (std::vector<std::string>{"a.enable", "kid.enable", "a.update", "kid.update", "b.update"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"a.enable", "kid.enable", "a.update", "kid.update",
+                                              "b.update"}));
 }
 
 TEST_F(LifecycleTest, DestroyDisablesAtOnceAndRemovesAtTheEndOfTheFrame) {

@@ -1,13 +1,11 @@
 // End-to-end runs of the player binary, headless.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace {
 
@@ -22,8 +20,9 @@ struct Outcome {
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("pb-player-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("pb-player-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -35,8 +34,8 @@ class PlayerTest : public ::testing::Test {
     return ss.str();
   }
   Outcome player(const std::string& args) {
-    std::string cmd = std::string(PB_PLAYER) + " --prefs " + (dir / "prefs").string() + " " + args + " >" +
-                      (dir / "out").string() + " 2>" + (dir / "err").string();
+    std::string cmd = std::string(PB_PLAYER) + " --prefs " + (dir / "prefs").string() + " " + args +
+                      " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
     int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), slurp(dir / "out"), slurp(dir / "err")};
   }
@@ -51,8 +50,9 @@ class PlayerTest : public ::testing::Test {
 TEST_F(PlayerTest, HelpAndBadOptions) {
   Outcome help = player("--help");
   EXPECT_EQ(help.code, 0);
-  for (const char* opt : {"--scene", "--content", "--headless", "--frames", "--fixed-dt", "--size", "--input",
-                          "--screenshot", "--dump-scene", "--prefs", "--platform", "--language", "--trace"})
+  for (const char* opt :
+       {"--scene", "--content", "--headless", "--frames", "--fixed-dt", "--size", "--input",
+        "--screenshot", "--dump-scene", "--prefs", "--platform", "--language", "--trace"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
   Outcome bad = player("--headless --size 12by9");
   EXPECT_EQ(bad.code, 2);
@@ -61,17 +61,20 @@ TEST_F(PlayerTest, HelpAndBadOptions) {
 }
 
 TEST_F(PlayerTest, ABadSceneFileStopsThePlayerWithTheLoadersMessage) {
-  write("content/scenes/Broken.json", R"({"objects": [{"name": "a", "components": [{"kind": "Nope"}]}]})");
-  Outcome r = player("--headless --frames 3 --content " + (dir / "content").string() + " --scene broken");
+  write("content/scenes/Broken.json",
+        R"({"objects": [{"name": "a", "components": [{"kind": "Nope"}]}]})");
+  Outcome r =
+      player("--headless --frames 3 --content " + (dir / "content").string() + " --scene broken");
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Broken.json: object 'a': component 'Nope': unknown component kind"), std::string::npos)
+  EXPECT_NE(r.err.find("Broken.json: object 'a': component 'Nope': unknown component kind"),
+            std::string::npos)
       << r.err;
 }
 
 TEST_F(PlayerTest, BackKeyInALevelReturnsToTheMenuInTraceAndDump) {
   auto input = write("input.txt", "# hold the back key for two frames\n5 back\n6 back\n");
-  Outcome r = player("--headless --scene Farm --frames 10 --trace --input " + input.string() + " --dump-scene " +
-                 (dir / "dump.json").string());
+  Outcome r = player("--headless --scene Farm --frames 10 --trace --input " + input.string() +
+                     " --dump-scene " + (dir / "dump.json").string());
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("trace 0 scene-load Farm\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("trace 5 scene-load MainMenu\n"), std::string::npos) << r.err;

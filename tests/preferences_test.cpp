@@ -1,7 +1,8 @@
 // The preferences store on disk: typed values, durability when the process
 // is killed, and recovery from a damaged file.
-#include <gtest/gtest.h>
+#include "platform/preferences.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <fstream>
 
 #include "platform/log.h"
-#include "platform/preferences.h"
 
 namespace pb {
 namespace {

@@ -29,7 +29,7 @@ namespace pb::test {
 
 struct SceneOptions {
   std::filesystem::path content = PB_SOURCE_CONTENT_DIR;  // holds scenes/
-  std::filesystem::path prefs{};                           // empty: preferences in memory only
+  std::filesystem::path prefs{};                          // empty: preferences in memory only
   int width = 1280;                                       // screen size in pixels
   int height = 720;
   double dt = 1.0 / 60.0;  // fixed frame time, seconds

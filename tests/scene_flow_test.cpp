@@ -17,7 +17,8 @@ class SceneFlowTest : public ::testing::Test {
     c.quietLog = true;
     engine = std::make_unique<Engine>(c);
     engine->trace().setSink([this](const std::string& line) {
-      if (line.find(" scene-load ") != std::string::npos) loads.push_back(line.substr(line.rfind(' ') + 1));
+      if (line.find(" scene-load ") != std::string::npos)
+        loads.push_back(line.substr(line.rfind(' ') + 1));
     });
   }
   void frame(bool back = false) {
@@ -74,8 +75,9 @@ TEST_F(SceneFlowTest, LoaderWithoutACarrierGoesToTheMenu) {
 }
 
 TEST_F(SceneFlowTest, QuitOnTheFirstFrameTheBackKeyIsDown) {
-  engine->loadSceneText(R"({"objects": [{"name": "q", "components": [{"kind": "QuitScriptAndroid"}]}]})",
-                        "quit.json");
+  engine->loadSceneText(
+      R"({"objects": [{"name": "q", "components": [{"kind": "QuitScriptAndroid"}]}]})",
+      "quit.json");
   frame();
   frame();
   EXPECT_FALSE(engine->app().quitRequested());

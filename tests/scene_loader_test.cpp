@@ -55,7 +55,8 @@ TEST(SceneLoaderTest, ReadsEveryKindOfSetting) {
       { "name": "barn", "active": false, "children": [ { "name": "door" } ] }
     ],
     "templates": [ { "name": "milk", "components": [ { "kind": "Settings", "enabled": false } ] } ]
-  })", "farm.json");
+  })",
+                       "farm.json");
   GameObject* cow = engine.findPath("cow");
   ASSERT_NE(cow, nullptr);
   auto* s = cow->get<Settings>();
@@ -111,12 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown setting", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
                   "Speed": 1}]}]})",
                 ": object 'a': component 'Settings': field 'Speed': unknown setting"},
-        BadCase{"text for a number", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
+        BadCase{
+            "text for a number", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
                   "speed": "fast"}]}]})",
-                ": object 'a': component 'Settings': field 'speed': expected a number, got \"fast\""},
-        BadCase{"fraction for a whole number", R"({"objects": [{"name": "a", "components": [{"kind":
+            ": object 'a': component 'Settings': field 'speed': expected a number, got \"fast\""},
+        BadCase{
+            "fraction for a whole number", R"({"objects": [{"name": "a", "components": [{"kind":
                   "Settings", "count": 1.5}]}]})",
-                ": object 'a': component 'Settings': field 'count': expected a whole number, got 1.5"},
+            ": object 'a': component 'Settings': field 'count': expected a whole number, got 1.5"},
         BadCase{"bad list entry", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
                   "route": [[1, 2, 3], [1, 2]]}]}]})",
                 ": object 'a': component 'Settings': field 'route': entry 1: expected a list of 3 "
@@ -124,9 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"missing object", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
                   "other": "b/c"}]}, {"name": "b"}]})",
                 ": object 'a': component 'Settings': field 'other': no object at 'b/c'"},
-        BadCase{"missing template", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
+        BadCase{
+            "missing template", R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
                   "spawn": "templates/egg"}]}]})",
-                ": object 'a': component 'Settings': field 'spawn': no template at 'templates/egg'"},
+            ": object 'a': component 'Settings': field 'spawn': no template at 'templates/egg'"},
         BadCase{"unknown object key", R"({"objects": [{"name": "a", "postion": [1, 2, 3]}]})",
                 ": object 'a': unknown key 'postion'"},
         BadCase{"nameless object", R"({"objects": [{"name": "a", "children": [{"tag": "x"}]}]})",

@@ -11,8 +11,8 @@ namespace pb {
 
 class Timed : public Component {
  public:
-  std::vector<double> rings;   // game clock at each Ring
-  std::vector<long> resumed;   // frames in which the routine went on
+  std::vector<double> rings;  // game clock at each Ring
+  std::vector<long> resumed;  // frames in which the routine went on
   void Ring() { rings.push_back(engine().clock().time); }
   void Stop() { cancelInvoke("Ring"); }
   Routine waitHalfSecond() {

@@ -13,11 +13,11 @@
 #include "app/player_options.h"
 #include "app/scene_dump.h"
 #include "app/scripted_input.h"
-#include "platform/render/png_file.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine.h"
 #include "platform/input_state.h"
 #include "platform/render/offscreen_target.h"
+#include "platform/render/png_file.h"
 #include "platform/render/renderer.h"
 
 namespace pb {
@@ -31,8 +31,10 @@ std::filesystem::path findContent(const PlayerOptions& o) {
   if (char* base = SDL_GetBasePath()) {
     std::filesystem::path exe(base);
     SDL_free(base);
-    for (auto candidate : {exe / "content", exe / ".." / "content", exe / ".." / "share" / "picturebook" / "content"})
-      if (std::filesystem::is_directory(candidate / "scenes")) return std::filesystem::weakly_canonical(candidate);
+    for (auto candidate : {exe / "content", exe / ".." / "content",
+                           exe / ".." / "share" / "picturebook" / "content"})
+      if (std::filesystem::is_directory(candidate / "scenes"))
+        return std::filesystem::weakly_canonical(candidate);
   }
   return PB_SOURCE_CONTENT_DIR;
 }
@@ -63,7 +65,8 @@ class WindowInput {
           touches_.move(0, {float(e.motion.x), float(e.motion.y)});
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) touches_.up(0);
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          touches_.up(0);
         break;
       case SDL_FINGERDOWN:
         touches_.down(finger(e.tfinger.fingerId), {e.tfinger.x * w, e.tfinger.y * h});
@@ -74,7 +77,8 @@ class WindowInput {
       case SDL_FINGERUP:
         touches_.up(finger(e.tfinger.fingerId));
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -103,11 +107,13 @@ class Player {
     // Headless runs repeat exactly; a child playing gets fresh chances.
     if (!opt_.headless) cfg.seed = std::random_device{}();
     engine_ = std::make_unique<Engine>(cfg);
-    if (opt_.trace) engine_->trace().setSink([](const std::string& line) { std::cerr << line << '\n'; });
+    if (opt_.trace)
+      engine_->trace().setSink([](const std::string& line) { std::cerr << line << '\n'; });
     engine_->input().screenWidth = opt_.width;
     engine_->input().screenHeight = opt_.height;
     if (!engine_->scenes().find(opt_.scene)) {
-      std::cerr << "picturebook: no scene named '" << opt_.scene << "' in " << cfg.contentDir.string() << "\n";
+      std::cerr << "picturebook: no scene named '" << opt_.scene << "' in "
+                << cfg.contentDir.string() << "\n";
       return 1;
     }
     engine_->loadSceneNow(opt_.scene);
@@ -146,7 +152,8 @@ class Player {
     for (auto& s : opt_.screenshots) {
       if (s.frame != n) continue;
       if (!save(s.file)) {
-        std::cerr << "picturebook: cannot write " << s.file.string() << ": " << SDL_GetError() << "\n";
+        std::cerr << "picturebook: cannot write " << s.file.string() << ": " << SDL_GetError()
+                  << "\n";
         ok = false;
       }
     }
@@ -170,9 +177,10 @@ class Player {
       frame(dt, false);
       if (drawer && lastScreenshotFrame() >= static_cast<long>(engine_->clock().frame)) {
         ok = takeScreenshots([&](const std::filesystem::path& file) {
-          drawer->draw(true);
-          return target->savePng(file);
-        }) && ok;
+               drawer->draw(true);
+               return target->savePng(file);
+             }) &&
+             ok;
       }
       if (engine_->app().quitRequested()) break;
     }
@@ -183,7 +191,8 @@ class Player {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    bool ok = s && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
+    bool ok = s &&
+              SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
               writePng(s, file);
     if (s) SDL_FreeSurface(s);
     return ok;
@@ -196,8 +205,8 @@ class Player {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("Picture Book", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          opt_.width, opt_.height, flags);
+    SDL_Window* window = SDL_CreateWindow("Picture Book", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, opt_.width, opt_.height, flags);
     if (!window) {
       std::cerr << "picturebook: cannot open a window: " << SDL_GetError() << "\n";
       SDL_Quit();
@@ -229,8 +238,11 @@ class Player {
         if (e.type == SDL_QUIT) running = false;
         if (e.type == SDL_WINDOWEVENT) {
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised = true;
-          if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) minimised = false;
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED) mustDraw = true;
+          if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+            minimised = false;
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              e.window.event == SDL_WINDOWEVENT_RESTORED)
+            mustDraw = true;
         }
         if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
           drawer->deviceReset();
@@ -248,7 +260,8 @@ class Player {
         if (minimised) break;
       }
       auto now = Clock::now();
-      double dt = opt_.fixedDt.value_or(std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame));
+      double dt = opt_.fixedDt.value_or(
+          std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame));
       last = now;
       const Uint8* keys = SDL_GetKeyboardState(nullptr);
       bool back = keys[SDL_SCANCODE_ESCAPE] || keys[SDL_SCANCODE_AC_BACK];
@@ -258,13 +271,17 @@ class Player {
       if (!minimised) {
         bool shot = lastScreenshotFrame() >= static_cast<long>(engine_->clock().frame);
         if (drawer->draw(mustDraw || shot)) {
-          if (shot) ok = takeScreenshots([&](const std::filesystem::path& f) { return saveWindowPng(renderer, f); }) && ok;
+          if (shot)
+            ok = takeScreenshots(
+                     [&](const std::filesystem::path& f) { return saveWindowPng(renderer, f); }) &&
+                 ok;
           SDL_RenderPresent(renderer);
         }
         mustDraw = false;
       }
       // Sleep out the rest of the frame, so the game never spins a core.
-      int fps = std::max(1, engine_->app().targetFrameRate > 0 ? engine_->app().targetFrameRate : 60);
+      int fps =
+          std::max(1, engine_->app().targetFrameRate > 0 ? engine_->app().targetFrameRate : 60);
       auto budget = std::chrono::duration<double>(1.0 / fps);
       auto spent = Clock::now() - now;
       if (spent < budget) std::this_thread::sleep_for(budget - spent);

@@ -30,7 +30,7 @@ struct PlayerOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  std::filesystem::path input;     // scripted input file
+  std::filesystem::path input;  // scripted input file
   std::vector<Screenshot> screenshots;
   std::filesystem::path dumpScene;
   std::optional<std::filesystem::path> prefs;

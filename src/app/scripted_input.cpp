@@ -47,7 +47,8 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
     Event e{};
     e.line = n;
     double frame = num(w[0]);
-    if (frame < 0 || frame != static_cast<long>(frame)) throw bad("the frame must be a whole number >= 0");
+    if (frame < 0 || frame != static_cast<long>(frame))
+      throw bad("the frame must be a whole number >= 0");
     e.frame = static_cast<long>(frame);
     if (w.size() < 2) throw bad("missing event after the frame number");
     const std::string& kind = w[1];
@@ -72,8 +73,9 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
       rest.erase(rest.find_last_not_of(" \t\r") + 1);
       e.path = rest;
     } else {
-      throw bad("expected 'down|move <finger> <x> <y>', 'up <finger>', 'back', 'tap <x> <y>' or "
-                "'tap <object path>'");
+      throw bad(
+          "expected 'down|move <finger> <x> <y>', 'up <finger>', 'back', 'tap <x> <y>' or "
+          "'tap <object path>'");
     }
     s.events_.push_back(e);
   }
@@ -94,10 +96,18 @@ bool ScriptedInput::apply(long frame, TouchTracker& touches, Engine& engine) {
   for (auto& e : events_) {
     if (e.frame != frame) continue;
     switch (e.kind) {
-      case Event::Down: touches.down(e.finger, e.pos); break;
-      case Event::Move: touches.move(e.finger, e.pos); break;
-      case Event::Up: touches.up(e.finger); break;
-      case Event::Back: back = true; break;
+      case Event::Down:
+        touches.down(e.finger, e.pos);
+        break;
+      case Event::Move:
+        touches.move(e.finger, e.pos);
+        break;
+      case Event::Up:
+        touches.up(e.finger);
+        break;
+      case Event::Back:
+        back = true;
+        break;
       case Event::TapAt:
       case Event::TapObject: {
         glm::vec2 pos = e.pos;

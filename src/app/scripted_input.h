@@ -1,11 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace pb {
 

@@ -10,7 +10,9 @@ const FieldInfo* ClassInfo::field(std::string_view name) const {
   return nullptr;
 }
 
-bool ClassInfo::hasOperation(std::string_view name) const { return operations.find(name) != operations.end(); }
+bool ClassInfo::hasOperation(std::string_view name) const {
+  return operations.find(name) != operations.end();
+}
 
 ClassRegistry& ClassRegistry::instance() {
   static ClassRegistry registry;

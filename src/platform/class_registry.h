@@ -1,16 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/component.h"
 #include "platform/object_ref.h"
@@ -80,7 +79,8 @@ class ClassRegistry {
 template <class T>
 const ClassInfo& ClassRegistry::of() const {
   const ClassInfo* info = findType(typeid(T));
-  if (!info) throw std::logic_error(std::string("component class not registered: ") + typeid(T).name());
+  if (!info)
+    throw std::logic_error(std::string("component class not registered: ") + typeid(T).name());
   return *info;
 }
 
@@ -230,7 +230,9 @@ class ClassBuilder {
       return FieldCodec<V>::write(static_cast<const T&>(c).*member);
     };
     if constexpr (std::is_same_v<V, ObjectRef>) {
-      f.remap = [member](Component& c, const RefRemap& m) { remapRef(static_cast<T&>(c).*member, m); };
+      f.remap = [member](Component& c, const RefRemap& m) {
+        remapRef(static_cast<T&>(c).*member, m);
+      };
     } else if constexpr (std::is_same_v<V, std::vector<ObjectRef>>) {
       f.remap = [member](Component& c, const RefRemap& m) {
         for (auto& r : static_cast<T&>(c).*member) remapRef(r, m);
@@ -270,8 +272,8 @@ bool registerComponentClass(const char* kind, void (*describe)(ClassBuilder<T>&)
 //   PB_COMPONENT(SpawnItemOnTouch) {
 //     c.field("ReSpawnTimer", &SpawnItemOnTouch::ReSpawnTimer);
 //   }
-#define PB_COMPONENT(Class)                                                          \
-  static void pbDescribe_##Class(::pb::ClassBuilder<Class>& c);                      \
-  [[maybe_unused]] static const bool pbRegistered_##Class =                          \
-      ::pb::registerComponentClass<Class>(#Class, &pbDescribe_##Class);              \
+#define PB_COMPONENT(Class)                                             \
+  static void pbDescribe_##Class(::pb::ClassBuilder<Class>& c);         \
+  [[maybe_unused]] static const bool pbRegistered_##Class =             \
+      ::pb::registerComponentClass<Class>(#Class, &pbDescribe_##Class); \
   static void pbDescribe_##Class([[maybe_unused]] ::pb::ClassBuilder<Class>& c)

@@ -32,14 +32,16 @@ void Component::refreshRunning() {
 void Component::callOperation(std::string_view op) {
   auto it = info_->operations.find(op);
   if (it == info_->operations.end())
-    throw std::invalid_argument(std::string(kind()) + " has no operation named '" + std::string(op) + "'");
+    throw std::invalid_argument(std::string(kind()) + " has no operation named '" +
+                                std::string(op) + "'");
   it->second(*this);
 }
 
 namespace {
 void checkOperation(const Component& c, std::string_view op) {
   if (!c.classInfo().hasOperation(op))
-    throw std::invalid_argument(std::string(c.kind()) + " has no operation named '" + std::string(op) + "'");
+    throw std::invalid_argument(std::string(c.kind()) + " has no operation named '" +
+                                std::string(op) + "'");
 }
 }  // namespace
 
@@ -55,9 +57,13 @@ void Component::invokeRepeating(std::string_view op, double firstDelay, double i
 
 void Component::cancelInvoke(std::string_view op) { engine().scheduler().cancel(*this, op); }
 
-bool Component::isInvoking(std::string_view op) const { return engine().scheduler().pending(*this, op); }
+bool Component::isInvoking(std::string_view op) const {
+  return engine().scheduler().pending(*this, op);
+}
 
-void Component::startRoutine(Routine routine) { engine().routines().start(*this, std::move(routine)); }
+void Component::startRoutine(Routine routine) {
+  engine().routines().start(*this, std::move(routine));
+}
 
 void Component::stopAllRoutines() { engine().routines().stopAll(*this); }
 

@@ -2,17 +2,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/app_services.h"
 #include "platform/class_registry.h"
@@ -34,10 +33,10 @@ class Component;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void inputPhase() {}                   // after the frame's input is set
-  virtual void physicsPhase(double /*dt*/) {}    // the physics steps of the frame
-  virtual void objectRemoved(GameObject&) {}     // just before an object is freed
-  virtual void sceneLoaded() {}                  // after a new scene is in place
+  virtual void inputPhase() {}                 // after the frame's input is set
+  virtual void physicsPhase(double /*dt*/) {}  // the physics steps of the frame
+  virtual void objectRemoved(GameObject&) {}   // just before an object is freed
+  virtual void sceneLoaded() {}                // after a new scene is in place
 };
 
 struct EngineConfig {
@@ -46,7 +45,7 @@ struct EngineConfig {
   PlatformKind platform = PlatformKind::Other;
   std::string language = "English";
   std::uint32_t seed = 5489u;
-  bool quietLog = false;             // no SDL log output (tests)
+  bool quietLog = false;  // no SDL log output (tests)
 };
 
 // The engine: the scene, the services and the frame loop.

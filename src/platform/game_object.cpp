@@ -1,7 +1,6 @@
 #include "platform/game_object.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/class_registry.h"
@@ -15,7 +14,8 @@ ObjectRef::ObjectRef(GameObject* object) : object_(object) {
   if (object) life_ = object->life_;
 }
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 

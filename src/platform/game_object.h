@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/object_ref.h"
 
@@ -52,7 +51,7 @@ class GameObject {
 
   GameObject* parent() const { return parent_; }
   const std::vector<GameObject*>& children() const { return children_; }
-  GameObject* child(std::string_view name) const;  // direct child by name
+  GameObject* child(std::string_view name) const;           // direct child by name
   GameObject* findDescendant(std::string_view path) const;  // "a/b/c" below this object
   // Re-parents the object; keepWorld keeps its world position and rotation.
   void setParent(GameObject* parent, bool keepWorld = true);

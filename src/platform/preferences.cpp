@@ -37,7 +37,8 @@ Preferences::Preferences(const std::filesystem::path& folder, Log& log) : log_(l
   if (!openFile()) {
     setAside(db_ ? sqlite3_errmsg(db_) : "cannot open");
     if (!openFile()) {
-      log_.error("preferences store " + file_.string() + " cannot be written; keeping them in memory");
+      log_.error("preferences store " + file_.string() +
+                 " cannot be written; keeping them in memory");
       openMemory();
     }
   }
@@ -62,8 +63,10 @@ bool Preferences::openFile() {
     auto* res = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
     if (!res || std::string_view(res) != "ok") return false;
   }
-  if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-  if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return false;
+  if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return false;
   if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
   Statement probe(db_, "SELECT kind FROM prefs LIMIT 1");
   if (!probe.stmt) return false;
@@ -152,7 +155,9 @@ std::string Preferences::getString(std::string_view key, std::string_view fallba
 }
 bool Preferences::hasKey(std::string_view key) const { return read(key).has_value(); }
 void Preferences::setInt(std::string_view key, int value) { put(key, Kind::Int, value, 0, {}); }
-void Preferences::setFloat(std::string_view key, float value) { put(key, Kind::Float, 0, value, {}); }
+void Preferences::setFloat(std::string_view key, float value) {
+  put(key, Kind::Float, 0, value, {});
+}
 void Preferences::setString(std::string_view key, std::string_view value) {
   put(key, Kind::Text, 0, 0, value);
 }
@@ -164,7 +169,8 @@ void Preferences::deleteKey(std::string_view key) {
 }
 void Preferences::deleteAll() { exec("DELETE FROM prefs"); }
 void Preferences::save() {
-  if (!file_.empty()) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (!file_.empty())
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 }  // namespace pb

@@ -1,11 +1,10 @@
 #include "platform/scene_loader.h"
 
 #include <fstream>
-#include <set>
-#include <sstream>
-
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 
 #include "platform/class_registry.h"
 #include "platform/component.h"
@@ -32,7 +31,8 @@ class SceneBuilder : public RefResolver {
   void build(const json& doc) {
     if (!doc.is_object()) fail("", "the file must hold one JSON object");
     for (auto& [key, value] : doc.items())
-      if (!kSceneKeys.count(key)) fail("", "unknown key '" + key + "' (expected objects, templates, settings)");
+      if (!kSceneKeys.count(key))
+        fail("", "unknown key '" + key + "' (expected objects, templates, settings)");
     if (doc.contains("settings")) {
       if (!doc["settings"].is_object()) fail("", "'settings' must be an object");
       settings_ = doc["settings"];
@@ -50,7 +50,8 @@ class SceneBuilder : public RefResolver {
     std::string_view first = rest.substr(0, slash);
     for (auto& o : tmpl ? templates_ : objects_) {
       if (o->parent() || o->name() != first) continue;
-      GameObject* hit = slash == std::string_view::npos ? o.get() : o->findDescendant(rest.substr(slash + 1));
+      GameObject* hit =
+          slash == std::string_view::npos ? o.get() : o->findDescendant(rest.substr(slash + 1));
       if (hit) return hit;
     }
     throw FieldError(std::string(tmpl ? "no template at '" : "no object at '") + path + "'");
@@ -96,7 +97,8 @@ class SceneBuilder : public RefResolver {
   void readObject(const json& spec, GameObject* parent, const std::string& prefix, bool tmpl) {
     std::string parentPath = parent ? prefix + parent->path().substr(tmpl ? 10 : 0) + "/" : prefix;
     if (!spec.is_object()) fail(parentPath + "?", "an object must be a JSON object");
-    if (!spec.contains("name") || !spec["name"].is_string() || spec["name"].get<std::string>().empty())
+    if (!spec.contains("name") || !spec["name"].is_string() ||
+        spec["name"].get<std::string>().empty())
       fail(parentPath + "?", "every object needs a non-empty text 'name'");
     std::string name = spec["name"];
     std::string path = parentPath + name;
@@ -136,7 +138,8 @@ class SceneBuilder : public RefResolver {
       for (size_t i = 0; ok && i < r.size(); ++i) ok = r[i].is_number();
       if (!ok) fail(path, "rotation: expected [x, y, z] in degrees or a quaternion [x, y, z, w]");
       if (r.size() == 3)
-        o.localRotation_ = glm::quat(glm::radians(glm::vec3(r[0].get<float>(), r[1].get<float>(), r[2].get<float>())));
+        o.localRotation_ = glm::quat(
+            glm::radians(glm::vec3(r[0].get<float>(), r[1].get<float>(), r[2].get<float>())));
       else
         o.localRotation_ = rawQuaternion(r[0], r[1], r[2], r[3]);
     }
@@ -207,7 +210,8 @@ std::string lineAndColumn(const std::string& text, size_t byte) {
 
 }  // namespace
 
-void SceneLoader::loadFile(Engine& engine, const std::filesystem::path& file, const std::string& name) {
+void SceneLoader::loadFile(Engine& engine, const std::filesystem::path& file,
+                           const std::string& name) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneError(file.string() + ": cannot be read");
   std::stringstream ss;

@@ -37,7 +37,8 @@ void Scheduler::run(double now) {
   for (auto& [time, seq] : due) {
     // Look the entry up again: an earlier call may have added entries
     // (moving the vector) or cancelled this one.
-    auto it = std::find_if(entries_.begin(), entries_.end(), [s = seq](const Entry& e) { return e.seq == s; });
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [s = seq](const Entry& e) { return e.seq == s; });
     if (it == entries_.end() || it->dead) continue;
     Component* owner = it->owner;
     std::string op = it->op;

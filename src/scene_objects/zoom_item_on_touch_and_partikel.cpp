@@ -5,8 +5,8 @@
 #include "platform/class_registry.h"
 #include "platform/engine.h"
 #include "platform/hit_test.h"
-#include "scene_objects/zoom_step.h"
 #include "scene_objects/dust.h"
+#include "scene_objects/zoom_step.h"
 
 namespace pb {
 
