@@ -4,7 +4,7 @@
 #include "platform/anim/particle_effect.h"
 #include "platform/anim/sprite_animator.h"
 #include "platform/render/sprite_renderer.h"
-#include "present_fixture.h"
+#include "scene_fixture.h"
 
 namespace pb::test {
 namespace {
@@ -17,7 +17,7 @@ const char* kCow = R"({"objects": [{"name": "Cow", "components": [
     {"name": "moo", "fps": 10, "frames": ["🐮", {"picture": "🐄", "scale": 1.2}, "🐂"]}]}]}]})";
 
 TEST(SpriteAnimator, OnceClipPlaysItsLengthAndKeepsTheLastFrame) {
-  Stage s({.dt = 0.05});
+  TestScene s({.dt = 0.05});
   s.loadJson(kCow);
   s.frame();
   auto& anim = s.component<SpriteAnimator>("Cow");
@@ -44,7 +44,7 @@ TEST(SpriteAnimator, OnceClipPlaysItsLengthAndKeepsTheLastFrame) {
 }
 
 TEST(SpriteAnimator, LoopClipWrapsAndPlayRestarts) {
-  Stage s({.dt = 0.25});
+  TestScene s({.dt = 0.25});
   s.loadJson(kCow);
   s.frame();
   auto& anim = s.component<SpriteAnimator>("Cow");
@@ -66,7 +66,7 @@ TEST(SpriteAnimator, LoopClipWrapsAndPlayRestarts) {
 }
 
 TEST(SpriteAnimator, PlayOnStartStartsTheDefaultClip) {
-  Stage s;
+  TestScene s;
   s.loadJson(R"({"objects": [{"name": "Hen", "components": [
     {"kind": "SpriteRenderer", "picture": "🐔"},
     {"kind": "SpriteAnimator", "clips": [{"name": "peck", "loop": true, "frames": ["🐔"]}]}]}]})");
@@ -76,7 +76,7 @@ TEST(SpriteAnimator, PlayOnStartStartsTheDefaultClip) {
 }
 
 TEST(SpriteAnimator, BadClipIsASceneError) {
-  Stage s;
+  TestScene s;
   EXPECT_THROW(s.loadJson(R"({"objects": [{"name": "Hen", "components": [
     {"kind": "SpriteAnimator", "clips": [{"name": "peck", "fps": 0, "frames": ["🐔"]}]}]}]})"),
                SceneError);
@@ -91,7 +91,7 @@ const char* kDoor = R"({"objects": [{"name": "Door", "position": [5, 0, 0], "com
               {"time": 1, "position": [0, 0, 0]}]}]}]}]})";
 
 TEST(ClipAnimator, OnceClipInterpolatesThenHoldsItsLastKey) {
-  Stage s({.dt = 0.25});
+  TestScene s({.dt = 0.25});
   s.loadJson(kDoor);
   s.frame();
   auto& anim = s.component<ClipAnimator>("Door");
@@ -112,7 +112,7 @@ TEST(ClipAnimator, OnceClipInterpolatesThenHoldsItsLastKey) {
 }
 
 TEST(ClipAnimator, AdditiveClipMovesRelativeToWhereTheObjectIs) {
-  Stage s({.dt = 0.25});
+  TestScene s({.dt = 0.25});
   s.loadJson(kDoor);
   s.frame();
   auto& anim = s.component<ClipAnimator>("Door");
@@ -130,7 +130,7 @@ TEST(ClipAnimator, AdditiveClipMovesRelativeToWhereTheObjectIs) {
 }
 
 TEST(ParticleEffect, PuffLastsItsDurationAndRepeatsExactly) {
-  Stage s({.dt = 0.1});
+  TestScene s({.dt = 0.1});
   s.loadJson(R"({"objects": [{"name": "Cow", "children": [{"name": "dust", "components": [
     {"kind": "ParticleEffect", "duration": 0.5, "count": 5}]}]}]})");
   s.frame();
@@ -145,7 +145,7 @@ TEST(ParticleEffect, PuffLastsItsDurationAndRepeatsExactly) {
   EXPECT_FALSE(dust.isPlaying());
   EXPECT_TRUE(dust.particles().empty());
 
-  Stage again({.dt = 0.1});
+  TestScene again({.dt = 0.1});
   again.loadJson(R"({"objects": [{"name": "Cow", "children": [{"name": "dust", "components": [
     {"kind": "ParticleEffect", "duration": 0.5, "count": 5}]}]}]})");
   again.frame();

@@ -5,7 +5,7 @@
 
 #include "platform/audio/clip_length.h"
 #include "platform/audio/sound_source.h"
-#include "present_fixture.h"
+#include "scene_fixture.h"
 
 namespace pb::test {
 namespace {
@@ -48,7 +48,7 @@ class SoundSourceTest : public ::testing::Test {
 };
 
 TEST_F(SoundSourceTest, IsPlayingFollowsTheClipLengthOnTheGameClock) {
-  Stage s({.content = dir, .dt = 0.1});
+  TestScene s({.content = dir, .dt = 0.1});
   s.loadJson(R"({"objects": [{"name": "Cow", "components": [
     {"kind": "SoundSource", "clip": "sounds/moo.wav"}]}]})");
   s.frame();
@@ -69,7 +69,7 @@ TEST_F(SoundSourceTest, IsPlayingFollowsTheClipLengthOnTheGameClock) {
 }
 
 TEST_F(SoundSourceTest, OneShotIsTracedAndLeavesTheOwnClipAlone) {
-  Stage s({.content = dir, .dt = 0.1});
+  TestScene s({.content = dir, .dt = 0.1});
   s.loadJson(R"({"objects": [{"name": "Cow", "components": [
     {"kind": "SoundSource", "clip": "sounds/moo.wav", "playOnStart": true}]}]})");
   s.frame();
@@ -83,7 +83,7 @@ TEST_F(SoundSourceTest, OneShotIsTracedAndLeavesTheOwnClipAlone) {
 
 TEST_F(SoundSourceTest, UnreadableClipCountsAsSilentAndShort) {
   std::ofstream(dir / "sounds" / "junk.ogg") << "not a sound";
-  Stage s({.content = dir});
+  TestScene s({.content = dir});
   s.loadJson(R"({"objects": [{"name": "A", "components": [
     {"kind": "SoundSource", "clip": "sounds/junk.ogg"}]},
     {"name": "B", "components": [{"kind": "SoundSource", "clip": "sounds/missing.ogg"}]}]})");

@@ -7,7 +7,7 @@
 #include "platform/camera.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
-#include "present_fixture.h"
+#include "scene_fixture.h"
 
 namespace pb::test {
 namespace {
@@ -44,7 +44,7 @@ bool near(glm::u8vec4 p, int r, int g, int b) {
 }
 
 TEST_F(RenderTest, HalfTurnAboutTheVerticalAxisMirrorsASprite) {
-  Stage s({.content = dir, .width = 320, .height = 180});
+  TestScene s({.content = dir, .width = 320, .height = 180});
   s.loadJson(scene(R"(
     {"name": "Plain", "position": [-8, 0, 0],
      "components": [{"kind": "SpriteRenderer", "picture": "half.png", "size": [10, 10]}]},
@@ -68,7 +68,7 @@ TEST_F(RenderTest, HalfTurnAboutTheVerticalAxisMirrorsASprite) {
 }
 
 TEST_F(RenderTest, NearerThingsCoverFartherOnesAndGradientsRunTopToBottom) {
-  Stage s({.content = dir, .width = 320, .height = 180});
+  TestScene s({.content = dir, .width = 320, .height = 180});
   s.loadJson(scene(R"(
     {"name": "Near", "position": [0, 0, 1],
      "components": [{"kind": "ShapeRenderer", "shape": "ellipse", "size": [4, 4], "color": [1, 1, 0, 1]}]},
@@ -87,7 +87,7 @@ TEST_F(RenderTest, NearerThingsCoverFartherOnesAndGradientsRunTopToBottom) {
 }
 
 TEST_F(RenderTest, AnUnchangedFrameIsNotDrawnAgain) {
-  Stage s({.content = dir, .width = 320, .height = 180});
+  TestScene s({.content = dir, .width = 320, .height = 180});
   s.loadJson(
       scene(R"({"name": "Box", "components": [{"kind": "ShapeRenderer", "size": [2, 2]}]})"));
   s.frame();
@@ -102,7 +102,7 @@ TEST_F(RenderTest, AnUnchangedFrameIsNotDrawnAgain) {
 }
 
 TEST_F(RenderTest, EmojiGlyphsAreDrawnInColour) {
-  Stage s({.content = dir, .width = 320, .height = 180});
+  TestScene s({.content = dir, .width = 320, .height = 180});
   s.loadJson(scene(R"({"name": "Apple", "components": [
     {"kind": "SpriteRenderer", "picture": "🍎", "size": [12, 12]}]})"));
   s.frame();
@@ -126,7 +126,7 @@ namespace {
 
 // The real main menu, drawn offscreen at 1280x720.
 TEST(MainMenuPicture, IsNotBlankAndShowsLevelPicturesWhereTheCameraSeesThem) {
-  Stage s;
+  TestScene s;
   s.load("mainmenu");
   s.frames(2);
   OffscreenTarget target(1280, 720);

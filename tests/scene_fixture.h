@@ -159,17 +159,17 @@ class TestScene {
   // last clearTrace().
   const std::vector<std::string>& trace() const { return trace_; }
   void clearTrace() { trace_.clear(); }
-  // How many trace lines hold `event` followed by `details` ("scene-load",
-  // "Farm").
+  // How many trace lines hold `event` followed by exactly `details`
+  // ("scene-load", "Farm"); with no details, every line of that event.
   int traced(std::string_view event, std::string_view details = "") const {
     int n = 0;
     for (auto& line : trace_) {
       auto rest = std::string_view(line);
       for (int skip = 0; skip < 2 && !rest.empty(); ++skip)
         rest.remove_prefix(std::min(rest.size(), rest.find(' ') + 1));
-      std::string want(event);
-      if (!details.empty()) want += " " + std::string(details);
-      if (rest == want) ++n;
+      std::string_view kind = rest.substr(0, rest.find(' '));
+      if (kind != event) continue;
+      if (details.empty() || rest.substr(std::min(rest.size(), kind.size() + 1)) == details) ++n;
     }
     return n;
   }

@@ -2,7 +2,7 @@
 
 #include "platform/camera.h"
 #include "platform/render/plain_text.h"
-#include "present_fixture.h"
+#include "scene_fixture.h"
 #include "shell/device_camera_script.h"
 #include "shell/fps_display.h"
 #include "shell/gui_menu_size.h"
@@ -38,7 +38,7 @@ TEST(DeviceCameraScript, PicksTheBandOfTheScreenShape) {
   };
   for (const Band& b : bands) {
     SCOPED_TRACE(std::to_string(b.width) + "x" + std::to_string(b.height));
-    Stage s({.width = b.width, .height = b.height});
+    TestScene s({.width = b.width, .height = b.height});
     s.loadJson(framedScene(R"({"kind": "DeviceCameraScript", "BackGround": "Background",
       "BackgroundSizeAspekt1_7": 0.3, "BackgroundSizeAspekt2_0": 0.4,
       "CameraYOffset1_7": 7, "CameraYOffset2_0": 9})"));
@@ -57,7 +57,7 @@ TEST(DeviceCameraScript, PicksTheBandOfTheScreenShape) {
 
 TEST(DeviceCameraScript, DefaultsLeaveTheCameraHeightAndFitWithoutBackground) {
   for (int width : {1280, 2160}) {
-    Stage s({.width = width, .height = width == 1280 ? 720 : 1080});
+    TestScene s({.width = width, .height = width == 1280 ? 720 : 1080});
     s.loadJson(framedScene(R"({"kind": "DeviceCameraScript"})"));
     s.frame();
     EXPECT_FLOAT_EQ(s.object("Main Camera").position().y, 20.0f);
@@ -74,7 +74,7 @@ TEST(GUIMenuSize, ScalesReferenceMeasuresToTheScreen) {
                {2048, 1536, 0.5f, 600, 140, 40},
                {1280, 720, 768.0f / 720, 375, 65.625f, 18.75f}};
   for (auto& c : cases) {
-    Stage s({.width = c.width, .height = c.height});
+    TestScene s({.width = c.width, .height = c.height});
     s.loadJson(R"({"objects": [{"name": "GUI", "components": [{"kind": "GUIMenuSize"}]}]})");
     auto& m = s.component<GUIMenuSize>("GUI");
     EXPECT_FLOAT_EQ(m.GetResizeFaktor(), c.factor);
@@ -85,7 +85,7 @@ TEST(GUIMenuSize, ScalesReferenceMeasuresToTheScreen) {
 }
 
 TEST(FpsDisplay, RefreshesAboutEveryHalfSecondWithTheMeanRate) {
-  Stage s({.dt = 1.0 / 50.0});
+  TestScene s({.dt = 1.0 / 50.0});
   s.loadJson(R"({"objects": [{"name": "Fps", "components": [
     {"kind": "PlainText"}, {"kind": "FpsDisplay"}]}]})");
   auto& text = s.component<PlainText>("Fps");
@@ -106,7 +106,7 @@ TEST(FpsDisplay, RefreshesAboutEveryHalfSecondWithTheMeanRate) {
 }
 
 TEST(FpsDisplay, WithoutATextItSaysSoAndSwitchesOff) {
-  Stage s;
+  TestScene s;
   s.loadJson(R"({"objects": [{"name": "Fps", "components": [{"kind": "FpsDisplay"}]}]})");
   s.frame();
   EXPECT_FALSE(s.component<FpsDisplay>("Fps").enabled());

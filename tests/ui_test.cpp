@@ -8,7 +8,7 @@
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_input.h"
 #include "platform/ui/ui_sprite.h"
-#include "present_fixture.h"
+#include "scene_fixture.h"
 
 namespace pb::test {
 namespace {
@@ -76,49 +76,39 @@ const char* kButtonScene = R"({"objects": [
       {"kind": "UIButton", "onClick": [{"target": "Target", "operation": "Hit"},
                                        {"target": "Target", "operation": "Missing"}]}]}]}]})";
 
-struct Fingers {
-  Stage& s;
-  TouchTracker t;
-  void frame() {
-    s.engine().input().touches = t.frame();
-    s.frame();
-  }
-};
-
 TEST(UIButton, AFingerLiftedOnTheButtonRunsItsCallbacks) {
   // 1024x768: the UI camera shows 1024 x 768 units; the button sits 100 units
   // in from the bottom right corner, at pixel (924, 668).
-  Stage s({.width = 1024, .height = 768});
+  TestScene s({.width = 1024, .height = 768});
   s.loadJson(kButtonScene);
-  Fingers f{s, {}};
-  f.frame();
+  s.frame();
   auto& counter = s.component<Counter>("Target");
-  f.t.down(0, {924, 668});
-  f.frame();
+  s.down({924, 668});
+  s.frame();
   EXPECT_TRUE(s.component<UIButton>("GUI/Ok").pressed());
-  f.t.up(0);
-  f.frame();
+  s.up();
+  s.frame();
   EXPECT_EQ(counter.hits, 1);
   EXPECT_EQ(s.traced("log", "error button GUI/Ok: nothing answers Missing"), 1);
 
   // Pressed on the button but lifted elsewhere: no click.
-  f.t.down(0, {924, 668});
-  f.frame();
-  f.t.move(0, {500, 300});
-  f.frame();
-  f.t.up(0);
-  f.frame();
+  s.down({924, 668});
+  s.frame();
+  s.move({500, 300});
+  s.frame();
+  s.up();
+  s.frame();
   // Down away from it: the world box under the finger is no button.
-  f.t.down(0, {512, 384});
-  f.frame();
-  f.t.up(0);
-  f.frame();
+  s.down({512, 384});
+  s.frame();
+  s.up();
+  s.frame();
   EXPECT_EQ(counter.hits, 1);
 }
 
 TEST(UIAnchor, KeepsCornerWidgetsOnScreenFrom4To3To2To1) {
   for (auto [w, h] : {std::pair{1024, 768}, {1280, 720}, {2160, 1080}}) {
-    Stage s({.width = w, .height = h});
+    TestScene s({.width = w, .height = h});
     s.loadJson(kButtonScene);
     s.frame();
     auto& gui = s.component<Camera>("GUI Camera");
@@ -130,7 +120,7 @@ TEST(UIAnchor, KeepsCornerWidgetsOnScreenFrom4To3To2To1) {
 }
 
 TEST(UISprite, FillAmountIsClampedAndShowsFromTheLeft) {
-  Stage s({.width = 1024, .height = 768});
+  TestScene s({.width = 1024, .height = 768});
   s.loadJson(R"({"objects": [
     {"name": "GUI Camera", "tag": "GUICam", "components": [{"kind": "Camera", "orthographicSize": 384}]},
     {"name": "Bar", "components": [{"kind": "UISprite", "size": [400, 100], "color": [1, 0, 0, 1],
