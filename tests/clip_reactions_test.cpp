@@ -133,7 +133,7 @@ TEST(StartAnimOnTouchMultiAnim, WalksThroughThreeStepsAndResetsAfterTheTimer) {
   // The third step came with the lift, in the input of the frame just run; the
   // same frame's update ended the story.
   EXPECT_EQ(story.playPos(), 0);
-  EXPECT_TRUE(story.isInvoking("ResetImagePos"));
+  EXPECT_TRUE(story.isScheduled("ResetImagePos"));
   const double endedAt = s.engine().clock().time;
 
   ASSERT_TRUE(s.runUntil([&] { return s.traced("anim", "donkey wave") == 2; }, 700));
@@ -188,7 +188,7 @@ TEST(StartAnimOnTouchMultiAnim, MissingListEntriesReadAsEmpty) {
   s.seconds(1);
   EXPECT_EQ(story.playPos(), 2);
   EXPECT_EQ(s.traced("sound", "donkey sounds/donkey.ogg"), 2);
-  EXPECT_FALSE(story.isInvoking("ResetImagePos"));
+  EXPECT_FALSE(story.isScheduled("ResetImagePos"));
 }
 
 struct StoryLength {
@@ -205,13 +205,13 @@ TEST_P(StoryLengths, TheStoryEndsAfterTheTapThatReachesTheCount) {
                         ", \"ResetPosition\": " + std::to_string(GetParam().resetPosition)));
   s.frames(3);
   auto& story = s.component<StartAnimOnTouchMultiAnim>("donkey");
-  EXPECT_FALSE(story.isInvoking("ResetImagePos")) << "no story ends before a tap";
+  EXPECT_FALSE(story.isScheduled("ResetImagePos")) << "no story ends before a tap";
   for (int tap = 1; tap <= GetParam().taps; ++tap) {
-    EXPECT_FALSE(story.isInvoking("ResetImagePos")) << "before tap " << tap;
+    EXPECT_FALSE(story.isScheduled("ResetImagePos")) << "before tap " << tap;
     tapWhenIdle(s);
     s.frame();
   }
-  EXPECT_TRUE(story.isInvoking("ResetImagePos"));
+  EXPECT_TRUE(story.isScheduled("ResetImagePos"));
   EXPECT_EQ(story.playPos(), 0);
 }
 

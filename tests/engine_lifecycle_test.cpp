@@ -174,7 +174,7 @@ TEST(TransformTest, ChildFollowsParentAndRawQuaternionIsAHalfTurn) {
   EXPECT_NEAR(child.localPosition().x, -5.0f, 1e-5);
   EXPECT_NEAR(child.localPosition().y, 2.0f, 1e-5);
   parent.rotateLocal({0, 0, 1}, 90);
-  EXPECT_NEAR(parent.transformPoint({1, 0, 0}).y, 2.0f, 1e-5);
+  EXPECT_NEAR(parent.toWorldPoint({1, 0, 0}).y, 2.0f, 1e-5);
 }
 
 }  // namespace

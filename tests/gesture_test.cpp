@@ -339,7 +339,7 @@ TEST_F(HitTests, AChildColliderOfARigidBodyIsTheBodyUnderTheBodyVariant) {
 }
 
 TEST_F(HitTests, NoMainCameraMeansNoHit) {
-  s.mainCamera().gameObject().setTag("Untagged");
+  s.mainCamera().gameObject().setTag("");
   EXPECT_EQ(hitTestBody(s.engine(), {640, 360}), nullptr);
   EXPECT_EQ(hitTest(s.engine(), {640, 360}, HitVariant::Body, "Nope"), nullptr);
 }

@@ -14,7 +14,7 @@ namespace pb {
 class ContactCounter : public Component {
  public:
   void onTouchingBody(GameObject& other) override { ++touching[other.name()]; }
-  void onTriggerEnter(GameObject& other) override { ++entered[other.name()]; }
+  void onTriggerEntered(GameObject& other) override { ++entered[other.name()]; }
   std::map<std::string, int> touching;
   std::map<std::string, int> entered;
 };

@@ -14,7 +14,7 @@ class Timed : public Component {
   std::vector<double> rings;  // game clock at each Ring
   std::vector<long> resumed;  // frames in which the routine went on
   void Ring() { rings.push_back(engine().clock().time); }
-  void Stop() { cancelInvoke("Ring"); }
+  void Stop() { cancelScheduled("Ring"); }
   Routine waitHalfSecond() {
     resumed.push_back(long(engine().clock().frame));
     co_await seconds(0.5);
@@ -49,14 +49,14 @@ struct Fixture : ::testing::Test {
 };
 
 TEST_F(Fixture, OnceAfterADelayAndRepeatingAtItsInterval) {
-  timed->invoke("Ring", 0.25);
+  timed->schedule("Ring", 0.25);
   frames(2);
   EXPECT_TRUE(timed->rings.empty());
   frames(1);
   ASSERT_EQ(timed->rings.size(), 1u);
   EXPECT_NEAR(timed->rings[0], 0.3, 1e-9);
   timed->rings.clear();
-  timed->invokeRepeating("Ring", 0.2, 0.3);  // at 0.5, 0.8, 1.1
+  timed->scheduleRepeating("Ring", 0.2, 0.3);  // at 0.5, 0.8, 1.1
   frames(8);
   ASSERT_EQ(timed->rings.size(), 3u);
   EXPECT_NEAR(timed->rings[0], 0.5, 1e-9);
@@ -65,20 +65,20 @@ TEST_F(Fixture, OnceAfterADelayAndRepeatingAtItsInterval) {
 }
 
 TEST_F(Fixture, CancellingANameCancelsEveryCallOfIt) {
-  timed->invoke("Ring", 0.1);
-  timed->invoke("Ring", 0.5);
-  timed->invokeRepeating("Ring", 0.2, 0.1);
-  timed->invoke("Stop", 5.0);
-  EXPECT_TRUE(timed->isInvoking("Ring"));
-  timed->cancelInvoke("Ring");
-  EXPECT_FALSE(timed->isInvoking("Ring"));
-  EXPECT_TRUE(timed->isInvoking("Stop"));
+  timed->schedule("Ring", 0.1);
+  timed->schedule("Ring", 0.5);
+  timed->scheduleRepeating("Ring", 0.2, 0.1);
+  timed->schedule("Stop", 5.0);
+  EXPECT_TRUE(timed->isScheduled("Ring"));
+  timed->cancelScheduled("Ring");
+  EXPECT_FALSE(timed->isScheduled("Ring"));
+  EXPECT_TRUE(timed->isScheduled("Stop"));
   frames(10);
   EXPECT_TRUE(timed->rings.empty());
 }
 
 TEST_F(Fixture, UnknownOperationIsAnErrorAtTheCall) {
-  EXPECT_THROW(timed->invoke("Rign", 1.0), std::invalid_argument);
+  EXPECT_THROW(timed->schedule("Rign", 1.0), std::invalid_argument);
   EXPECT_THROW(timed->callOperation("nothing"), std::invalid_argument);
 }
 
@@ -91,7 +91,7 @@ TEST_F(Fixture, RoutineResumesInTheFirstFrameAfterItsWait) {
   EXPECT_EQ(timed->resumed, (std::vector<long>{0, 5}));
   frames(1);
   EXPECT_EQ(timed->resumed, (std::vector<long>{0, 5, 6}));
-  timed->invokeRepeating("Ring", 0.0, 0.1);
+  timed->scheduleRepeating("Ring", 0.0, 0.1);
   frames(3);
   EXPECT_EQ(timed->resumed.back(), 8) << "waits until its condition holds";
   EXPECT_EQ(engine->routines().size(), 0u);
@@ -99,7 +99,7 @@ TEST_F(Fixture, RoutineResumesInTheFirstFrameAfterItsWait) {
 
 TEST_F(Fixture, RoutinesAndCallsEndWithTheirComponent) {
   timed->startRoutine(timed->waitHalfSecond());
-  timed->invoke("Ring", 0.2);
+  timed->schedule("Ring", 0.2);
   engine->destroy(timed->gameObject());
   frames(10);
   EXPECT_EQ(engine->routines().size(), 0u);

@@ -44,7 +44,7 @@ void MainMenuMoveCameraScript::update() {
     return;
   }
   MoveBack = false;
-  camera.setPosition(camera.transformPoint({-orbitSpeed.x, 0.0f, 0.0f}));
+  camera.setPosition(camera.toWorldPoint({-orbitSpeed.x, 0.0f, 0.0f}));
   orbitSpeed *= 1.0f - 3.0f * dt;
 }
 

@@ -45,19 +45,19 @@ void checkOperation(const Component& c, std::string_view op) {
 }
 }  // namespace
 
-void Component::invoke(std::string_view op, double delay) {
+void Component::schedule(std::string_view op, double delay) {
   checkOperation(*this, op);
   engine().scheduler().add(*this, std::string(op), engine().clock().time + delay, -1.0);
 }
 
-void Component::invokeRepeating(std::string_view op, double firstDelay, double interval) {
+void Component::scheduleRepeating(std::string_view op, double firstDelay, double interval) {
   checkOperation(*this, op);
   engine().scheduler().add(*this, std::string(op), engine().clock().time + firstDelay, interval);
 }
 
-void Component::cancelInvoke(std::string_view op) { engine().scheduler().cancel(*this, op); }
+void Component::cancelScheduled(std::string_view op) { engine().scheduler().cancel(*this, op); }
 
-bool Component::isInvoking(std::string_view op) const {
+bool Component::isScheduled(std::string_view op) const {
   return engine().scheduler().pending(*this, op);
 }
 

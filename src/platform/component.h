@@ -18,7 +18,7 @@ struct ClassInfo;
 //                first update
 //   update       every frame while enabled
 //   onTouchingBody  once per physics step for every body it touches
-//   onTriggerEnter  once when an overlap with a trigger volume begins
+//   onTriggerEntered  once when an overlap with a trigger volume begins
 //   onDisable    the component stops running: disabled, object deactivated,
 //                destroyed, or its scene unloaded
 // Public fields are the settings a scene file sets by name; see
@@ -37,18 +37,18 @@ class Component {
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
-  bool isActiveAndEnabled() const { return running_; }
+  bool isRunning() const { return running_; }
   bool started() const { return started_; }
 
   // Calls one of the class's named operations (see class_registry.h). An
   // unknown name throws std::invalid_argument naming class and operation.
   void callOperation(std::string_view op);
   // Scheduled calls of named operations on the game clock, in seconds.
-  void invoke(std::string_view op, double delay);
-  void invokeRepeating(std::string_view op, double firstDelay, double interval);
+  void schedule(std::string_view op, double delay);
+  void scheduleRepeating(std::string_view op, double firstDelay, double interval);
   // Cancels every pending or repeating call of `op` on this component.
-  void cancelInvoke(std::string_view op);
-  bool isInvoking(std::string_view op) const;
+  void cancelScheduled(std::string_view op);
+  bool isScheduled(std::string_view op) const;
   // Runs a routine until its first suspension, then once per frame until it
   // ends. It ends with the component, or when the object is deactivated.
   void startRoutine(Routine routine);
@@ -59,7 +59,7 @@ class Component {
   virtual void start() {}
   virtual void update() {}
   virtual void onTouchingBody(GameObject& /*other*/) {}
-  virtual void onTriggerEnter(GameObject& /*other*/) {}
+  virtual void onTriggerEntered(GameObject& /*other*/) {}
 
  private:
   friend class GameObject;

@@ -208,7 +208,7 @@ void Engine::copyTree(const GameObject& src, GameObject* parent, RefRemap& map,
   made.push_back(&o);
   map[&src] = &o;
   o.tag_ = src.tag_;
-  o.activeSelf_ = src.activeSelf_;
+  o.activeOwn_ = src.activeOwn_;
   o.localPosition_ = src.localPosition_;
   o.localRotation_ = src.localRotation_;
   o.localScale_ = src.localScale_;

@@ -30,12 +30,12 @@ std::string GameObject::path() const {
 }
 
 void GameObject::setActive(bool active) {
-  activeSelf_ = active;
+  activeOwn_ = active;
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
 void GameObject::refreshActive(bool parentActive) {
-  bool now = inScene_ && !destroyed_ && !isTemplate_ && activeSelf_ && parentActive;
+  bool now = inScene_ && !destroyed_ && !isTemplate_ && activeOwn_ && parentActive;
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
     for (auto& c : components_) {
@@ -66,7 +66,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
   glm::vec3 wp = position();
   glm::quat wr = rotation();
-  glm::vec3 ws = lossyScale();
+  glm::vec3 ws = worldScale();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   ++transformEpoch_;
@@ -74,7 +74,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   if (keepWorld) {
     setPosition(wp);
     setRotation(wr);
-    glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+    glm::vec3 ps = parent_ ? parent_->worldScale() : glm::vec3(1.0f);
     for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0.0f ? ws[i] / ps[i] : ws[i];
   }
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
@@ -91,16 +91,16 @@ glm::mat4 GameObject::localToWorld() const {
   return parent_ ? parent_->localToWorld() * m : m;
 }
 
-glm::vec3 GameObject::transformPoint(const glm::vec3& local) const {
+glm::vec3 GameObject::toWorldPoint(const glm::vec3& local) const {
   return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
 }
 
-glm::vec3 GameObject::inverseTransformPoint(const glm::vec3& world) const {
+glm::vec3 GameObject::toLocalPoint(const glm::vec3& world) const {
   return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 GameObject::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+  return parent_ ? parent_->toWorldPoint(localPosition_) : localPosition_;
 }
 
 glm::quat GameObject::rotation() const {
@@ -108,7 +108,7 @@ glm::quat GameObject::rotation() const {
 }
 
 void GameObject::setPosition(const glm::vec3& world) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+  localPosition_ = parent_ ? parent_->toLocalPoint(world) : world;
   ++transformEpoch_;
 }
 
@@ -120,8 +120,8 @@ void GameObject::rotateLocal(const glm::vec3& axis, float degrees) {
   setLocalRotation(localRotation_ * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
 }
 
-glm::vec3 GameObject::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+glm::vec3 GameObject::worldScale() const {
+  return parent_ ? parent_->worldScale() * localScale_ : localScale_;
 }
 
 Component* GameObject::getByKind(std::string_view kind) const {

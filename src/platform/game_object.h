@@ -39,7 +39,7 @@ class GameObject {
 
   // Activation. Deactivating an object disables the components of it and of
   // all its descendants that were running; activating enables them again.
-  bool activeSelf() const { return activeSelf_; }
+  bool activeOwn() const { return activeOwn_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
 
@@ -77,10 +77,10 @@ class GameObject {
   // Turns the object by `degrees` about an axis given in its own space.
   void rotateLocal(const glm::vec3& axis, float degrees);
   // Own space (scale, rotation, position, up the parent chain) to world space.
-  glm::vec3 transformPoint(const glm::vec3& local) const;
-  glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 toWorldPoint(const glm::vec3& local) const;
+  glm::vec3 toLocalPoint(const glm::vec3& world) const;
   glm::mat4 localToWorld() const;
-  glm::vec3 lossyScale() const;
+  glm::vec3 worldScale() const;
   // Grows whenever any object's transform or parent changes, so caches of
   // world transforms (the physics scene) can skip their work when it has not.
   static std::uint64_t transformEpoch() { return transformEpoch_; }
@@ -115,8 +115,8 @@ class GameObject {
 
   Engine* engine_;
   std::string name_;
-  std::string tag_ = "Untagged";
-  bool activeSelf_ = true;
+  std::string tag_ = "";
+  bool activeOwn_ = true;
   bool activeInHierarchy_ = false;  // becomes true when placed in the scene
   bool destroyed_ = false;
   bool isTemplate_ = false;

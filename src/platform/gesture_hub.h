@@ -77,7 +77,7 @@ class GestureChannel {
     ++dispatching_;
     const size_t n = subs_.size();
     for (size_t i = 0; i < n; ++i) {
-      if (!subs_[i].live || !subs_[i].key.component->isActiveAndEnabled()) continue;
+      if (!subs_[i].live || !subs_[i].key.component->isRunning()) continue;
       const Sub sub = subs_[i];  // the list may grow while the handler runs
       sub.call(sub.key, event);
     }

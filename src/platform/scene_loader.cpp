@@ -125,7 +125,7 @@ class SceneBuilder : public RefResolver {
     }
     if (spec.contains("active")) {
       if (!spec["active"].is_boolean()) fail(path, "active: expected true or false");
-      o.activeSelf_ = spec["active"];
+      o.activeOwn_ = spec["active"];
     }
     if (spec.contains("position")) o.localPosition_ = vec3(spec["position"], bad("position"));
     if (spec.contains("scale")) {

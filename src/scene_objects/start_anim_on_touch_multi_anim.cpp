@@ -85,7 +85,7 @@ void StartAnimOnTouchMultiAnim::update() {
   const glm::vec3 next = stepToward(here, TargetPos, step);
   if (next != here) gameObject().setPosition(next);
   if (static_cast<float>(PlayPos) >= std::max(1.0f, ResetPosition)) {
-    invoke("ResetImagePos", ResetTimer);
+    schedule("ResetImagePos", ResetTimer);
     PlayPos = 0;
   }
 }

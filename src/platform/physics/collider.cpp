@@ -8,7 +8,7 @@ namespace pb {
 
 Rigidbody* Collider::attachedRigidbody() const {
   for (GameObject* o = &gameObject(); o; o = o->parent())
-    if (auto* rb = o->get<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
+    if (auto* rb = o->get<Rigidbody>(); rb && rb->isRunning()) return rb;
   return nullptr;
 }
 

@@ -28,7 +28,7 @@ class Collider : public Component {
   // The object that stands for this collider's physical body: the rigid
   // body's object, or the collider's own object.
   GameObject& bodyObject() const;
-  glm::vec3 worldCenter() const { return gameObject().transformPoint(center); }
+  glm::vec3 worldCenter() const { return gameObject().toWorldPoint(center); }
 
   // A new Bullet shape for the collider at the given world scale; the caller
   // owns it.

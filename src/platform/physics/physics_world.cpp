@@ -31,7 +31,7 @@ struct Pose {
   bool operator==(const Pose&) const = default;
 };
 
-Pose worldPose(const GameObject& o) { return {o.position(), o.rotation(), o.lossyScale()}; }
+Pose worldPose(const GameObject& o) { return {o.position(), o.rotation(), o.worldScale()}; }
 
 btTransform transformOf(const glm::vec3& p, const glm::quat& r) {
   return btTransform(bt(r), bt(p));
@@ -385,7 +385,7 @@ template <class Fn>
 void eachRunning(GameObject& o, Fn call) {
   const auto& comps = o.components();
   for (size_t i = 0; i < comps.size(); ++i)
-    if (comps[i]->isActiveAndEnabled()) call(*comps[i]);
+    if (comps[i]->isRunning()) call(*comps[i]);
 }
 
 }  // namespace
@@ -589,9 +589,9 @@ void PhysicsWorld::step(double h) {
   }
   auto tell = [](const ObjectRef& self, const ObjectRef& selfBody, const ObjectRef& other) {
     if (!other) return;
-    if (self) eachRunning(*self, [&](Component& c) { c.onTriggerEnter(*other); });
+    if (self) eachRunning(*self, [&](Component& c) { c.onTriggerEntered(*other); });
     if (selfBody && selfBody != self.get())
-      eachRunning(*selfBody, [&](Component& c) { c.onTriggerEnter(*other); });
+      eachRunning(*selfBody, [&](Component& c) { c.onTriggerEntered(*other); });
   };
   for (auto& e : entered) {
     tell(e.trigger, e.triggerBody, e.other);

@@ -31,7 +31,7 @@ struct RayHit {
 // the objects' current world transforms are pushed to Bullet; after it the
 // dynamic bodies' transforms are written back to their objects, then
 // Component::onTouchingBody runs for each pair of bodies in contact (once per
-// step per body touched) and Component::onTriggerEnter for each overlap with
+// step per body touched) and Component::onTriggerEntered for each overlap with
 // a trigger volume that began in that step. The callbacks run on the
 // components of the body's object (the rigid body's object, or the
 // collider's own object); trigger callbacks run on both objects of the pair.

@@ -121,7 +121,7 @@ void Renderer::collect(Canvas& canvas) {
         GameObject& o = *objects[i];
         if (!o.activeInHierarchy()) continue;
         for (auto& comp : o.components())
-          if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->isActiveAndEnabled())
+          if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->isRunning())
             widgets.push_back({w, i});
       }
       std::stable_sort(widgets.begin(), widgets.end(),
@@ -134,7 +134,7 @@ void Renderer::collect(Canvas& canvas) {
       GameObject& o = *objects[i];
       if (!o.activeInHierarchy()) continue;
       for (auto& comp : o.components()) {
-        if (!comp->isActiveAndEnabled()) continue;
+        if (!comp->isRunning()) continue;
         if (auto* s = dynamic_cast<SpriteRenderer*>(comp.get())) {
           addSprite(canvas, *s, *cam, pending, i);
         } else if (auto* sh = dynamic_cast<ShapeRenderer*>(comp.get())) {
@@ -154,7 +154,7 @@ void Renderer::collect(Canvas& canvas) {
   }
   for (auto& o : objects) {
     if (!o->activeInHierarchy()) continue;
-    if (auto* t = o->get<PlainText>(); t && t->isActiveAndEnabled()) t->draw(canvas);
+    if (auto* t = o->get<PlainText>(); t && t->isRunning()) t->draw(canvas);
   }
 }
 

@@ -12,7 +12,7 @@ UIButton* UIInput::buttonAt(glm::vec2 screen) {
   auto hit = engine_.service<PhysicsWorld>().raycast(gui->screenPointToRay(screen));
   if (!hit || !hit->colliderObject) return nullptr;
   auto* b = hit->colliderObject->get<UIButton>();
-  return b && b->isActiveAndEnabled() && b->isEnabled ? b : nullptr;
+  return b && b->isRunning() && b->isEnabled ? b : nullptr;
 }
 
 void UIInput::inputPhase() {
