@@ -45,14 +45,8 @@ std::string bigScene(int objects) {
   return s + "]}";
 }
 
-EngineConfig quiet() {
-  EngineConfig c;
-  c.quietLog = true;
-  return c;
-}
-
 void BM_FrameOf2000Objects(benchmark::State& state) {
-  Engine engine(quiet());
+  Engine engine(EngineConfig::quiet());
   engine.loadSceneText(bigScene(2000), "big.json");
   engine.step(1.0 / 60.0);
   for (auto _ : state) engine.step(1.0 / 60.0);
@@ -61,7 +55,7 @@ void BM_FrameOf2000Objects(benchmark::State& state) {
 BENCHMARK(BM_FrameOf2000Objects)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadSceneOf2000Objects(benchmark::State& state) {
-  Engine engine(quiet());
+  Engine engine(EngineConfig::quiet());
   std::string text = bigScene(2000);
   for (auto _ : state) engine.loadSceneText(text, "big.json");
   state.counters["bytes"] = double(text.size());

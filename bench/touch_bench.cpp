@@ -58,15 +58,9 @@ std::string gridScene(int tappers, int pollers) {
   return "{\"objects\": [" + objects + "]}";
 }
 
-EngineConfig quietConfig() {
-  EngineConfig c;
-  c.quietLog = true;
-  return c;
-}
-
 // One tap event handed to 1,000 subscribers, each casting its own ray.
 void BM_TapTo1000Subscribers(benchmark::State& state) {
-  Engine engine(quietConfig());
+  Engine engine(EngineConfig::quiet());
   engine.loadSceneText(gridScene(1000, 0), "bench");
   engine.step(1.0 / 60.0);
   auto& hub = gestures(engine);
@@ -85,7 +79,7 @@ BENCHMARK(BM_TapTo1000Subscribers)->Unit(benchmark::kMicrosecond);
 // The whole frame in which the finger lifts: recognizer, dispatch, rays,
 // every component's update, the physics step.
 void BM_TapFrameWith1000Subscribers(benchmark::State& state) {
-  Engine engine(quietConfig());
+  Engine engine(EngineConfig::quiet());
   engine.loadSceneText(gridScene(1000, 0), "bench");
   engine.step(1.0 / 60.0);
   Touch t;
@@ -106,7 +100,7 @@ BENCHMARK(BM_TapFrameWith1000Subscribers)->Unit(benchmark::kMicrosecond);
 // A frame with 10 moving fingers over 200 polling components (2,000 rays),
 // among 1,000 colliders.
 void BM_PollingFrame10Touches200Components(benchmark::State& state) {
-  Engine engine(quietConfig());
+  Engine engine(EngineConfig::quiet());
   engine.loadSceneText(gridScene(0, 200), "bench");
   engine.step(1.0 / 60.0);
   std::vector<Touch> touches(10);
@@ -127,7 +121,7 @@ BENCHMARK(BM_PollingFrame10Touches200Components)->Unit(benchmark::kMicrosecond);
 
 // One ray from the main camera into the 1,000 colliders, for scale.
 void BM_OneHitTest(benchmark::State& state) {
-  Engine engine(quietConfig());
+  Engine engine(EngineConfig::quiet());
   engine.loadSceneText(gridScene(0, 0), "bench");
   engine.step(1.0 / 60.0);
   int i = 0;

@@ -44,12 +44,6 @@ PB_COMPONENT(Recorder) {
 
 namespace {
 
-EngineConfig quietConfig() {
-  EngineConfig c;
-  c.quietLog = true;
-  return c;
-}
-
 const char* kTwoObjects = R"({
   "objects": [
     { "name": "a", "components": [ { "kind": "Recorder" } ],
@@ -73,7 +67,7 @@ class LifecycleTest : public ::testing::Test {
     Recorder::journal().clear();
     return j;
   }
-  Engine engine{quietConfig()};
+  Engine engine{EngineConfig::quiet()};
 };
 
 TEST_F(LifecycleTest, EnableOnLoadThenStartsBeforeFirstUpdates) {
@@ -159,7 +153,7 @@ TEST_F(LifecycleTest, SceneLoadKeepsOnlyTreesKeptAlive) {
 }
 
 TEST(TransformTest, ChildFollowsParentAndRawQuaternionIsAHalfTurn) {
-  Engine engine(quietConfig());
+  Engine engine(EngineConfig::quiet());
   GameObject& parent = engine.createObject("p");
   GameObject& child = engine.createObject("c", &parent);
   parent.setLocalPosition({10, 0, 0});

@@ -37,14 +37,8 @@ PB_COMPONENT(Settings) {
 
 namespace {
 
-EngineConfig quiet() {
-  EngineConfig c;
-  c.quietLog = true;
-  return c;
-}
-
 TEST(SceneLoaderTest, ReadsEveryKindOfSetting) {
-  Engine engine(quiet());
+  Engine engine(EngineConfig::quiet());
   engine.loadSceneText(R"({
     "settings": { "physicsStep": 0.01 },
     "objects": [
@@ -88,7 +82,7 @@ void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
 class BadSceneTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadSceneTest, IsRefusedWithOneClearMessageAndTheSceneStays) {
-  Engine engine(quiet());
+  Engine engine(EngineConfig::quiet());
   engine.loadSceneText(R"({"objects": [{"name": "keep"}]})", "good.json");
   try {
     engine.loadSceneText(GetParam().text, "bad.json");
@@ -147,7 +141,7 @@ TEST(SceneLibraryTest, NamesIgnoreCaseAndDuplicatesAreRefused) {
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes" / "MainMenu.json") << R"({"objects": [{"name": "menu"}]})";
   {
-    EngineConfig c = quiet();
+    EngineConfig c = EngineConfig::quiet();
     c.contentDir = dir;
     Engine engine(c);
     engine.loadSceneNow("mainmenu");

@@ -35,9 +35,7 @@ namespace {
 
 struct Fixture : ::testing::Test {
   Fixture() {
-    EngineConfig c;
-    c.quietLog = true;
-    engine = std::make_unique<Engine>(c);
+    engine = std::make_unique<Engine>(EngineConfig::quiet());
     timed = &engine->createObject("clock").add<Timed>();
     engine->step(0.1);  // frame 0, clock 0
   }

@@ -46,6 +46,13 @@ struct EngineConfig {
   std::string language = "English";
   std::uint32_t seed = 5489u;
   bool quietLog = false;  // no SDL log output (tests)
+
+  // Defaults with the log kept off the console: tests and benchmarks.
+  static EngineConfig quiet() {
+    EngineConfig c;
+    c.quietLog = true;
+    return c;
+  }
 };
 
 // The engine: the scene, the services and the frame loop.
