@@ -14,8 +14,8 @@
 namespace pb {
 
 PB_COMPONENT(StartAnimOnTouchMultiAnim) {
-  c.field("PlayOnTouch", &StartAnimOnTouchMultiAnim::PlayOnTouch)
-      .field("PlayDefault", &StartAnimOnTouchMultiAnim::PlayDefault)
+  c.clip<ClipAnimator>("PlayOnTouch", &StartAnimOnTouchMultiAnim::PlayOnTouch)
+      .clip<ClipAnimator>("PlayDefault", &StartAnimOnTouchMultiAnim::PlayDefault)
       .field("MovetoPos", &StartAnimOnTouchMultiAnim::MovetoPos)
       .field("MoveSpeed", &StartAnimOnTouchMultiAnim::MoveSpeed)
       .field("ResetPosition", &StartAnimOnTouchMultiAnim::ResetPosition)
