@@ -38,6 +38,8 @@ std::string playerHelp() {
   --prefs DIR              preferences folder (default: the user's data folder)
   --platform KIND          android, iphone or other (default other)
   --language NAME          system language the game sees (e.g. German)
+  --now "Y-M-D h:m:s"      local date-time the game starts at, e.g. "2026-12-24 18:00:00"
+                           (default the machine's clock)
   --trace                  engine events on standard error, one per line
   --help                   this text
 )";
@@ -94,6 +96,12 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
         throw UsageError("--platform: expected android, iphone or other, got '" + v + "'");
     } else if (a == "--language") {
       o.language = value();
+    } else if (a == "--now") {
+      const std::string& v = value();
+      o.now = parseDateTime(v);
+      if (!o.now)
+        throw UsageError("--now: expected a date-time such as \"2026-12-24 18:00:00\", got '" + v +
+                         "'");
     } else if (a == "--trace") {
       o.trace = true;
     } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app_services.h"
+#include "platform/services/date_time.h"
 
 namespace pb {
 
@@ -36,6 +37,7 @@ struct PlayerOptions {
   std::optional<std::filesystem::path> prefs;
   PlatformKind platform = PlatformKind::Other;
   std::optional<std::string> language;
+  std::optional<DateTime> now;  // local date-time the game starts at; empty: the machine's
   bool trace = false;
   bool help = false;
 };

@@ -12,7 +12,7 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       random_(config_.seed),
       log_(trace_),
-      app_(trace_),
+      app_(trace_, log_),
       prefs_(nullptr),
       scenes_(config_.contentDir.empty() ? SceneLibrary() : SceneLibrary(config_.contentDir)) {
   log_.setQuiet(config_.quietLog);
