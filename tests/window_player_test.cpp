@@ -27,6 +27,7 @@ class WindowPlayer : public ::testing::Test {
     std::ofstream(dir / "content" / "scenes" / "Still.json") << R"({"objects": [
       {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
        "components": [{"kind": "Camera"}]}]})";
+    std::ofstream(dir / "content" / "manifest.json") << R"({"scenes": ["Still"]})";
   }
   void TearDown() override { fs::remove_all(dir); }
 
