@@ -221,7 +221,14 @@ class Player {
       }
       if (engine_->app().quitRequested()) break;
     }
-    return ok ? 0 : 1;
+    if (!ok) return 1;
+    if (int failed = engine_->componentFailures()) {
+      std::cerr << "picturebook: " << failed
+                << (failed == 1 ? " component was" : " components were")
+                << " switched off by an error (see the log)\n";
+      return 3;
+    }
+    return 0;
   }
 
   static bool saveWindowPng(SDL_Renderer* r, const std::filesystem::path& file) {
