@@ -1,6 +1,7 @@
 #include "app/scripted_input.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -44,6 +45,11 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
         throw bad("'" + t + "' is not a number");
       }
     };
+    auto isNum = [](const std::string& t) {
+      char* end = nullptr;
+      std::strtod(t.c_str(), &end);
+      return !t.empty() && end == t.c_str() + t.size();
+    };
     Event e{};
     e.line = n;
     double frame = num(w[0]);
@@ -61,7 +67,7 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
       e.finger = static_cast<int>(num(w[2]));
     } else if (kind == "back" && w.size() == 2) {
       e.kind = Event::Back;
-    } else if (kind == "tap" && w.size() == 4) {
+    } else if (kind == "tap" && w.size() == 4 && isNum(w[2]) && isNum(w[3])) {
       e.kind = Event::TapAt;
       e.pos = {static_cast<float>(num(w[2])), static_cast<float>(num(w[3]))};
     } else if (kind == "tap" && w.size() >= 3) {
