@@ -39,8 +39,10 @@ class SceneBuilder : public RefResolver {
     }
     readList(doc, "objects", false);
     readList(doc, "templates", true);
-    // Settings last, so references may point forwards.
+    // Settings last, so references may point forwards; then each component
+    // checks that the scene gave it what it needs.
     for (auto& p : pending_) applySettings(p);
+    for (auto& p : pending_) checkComponent(p);
   }
 
   GameObject* resolve(const std::string& path) override {
@@ -185,6 +187,16 @@ class SceneBuilder : public RefResolver {
       } catch (const json::exception& e) {
         fail(p.objectPath, e.what(), kind, key);
       }
+    }
+  }
+
+  void checkComponent(const Pending& p) {
+    const ClassInfo& info = p.component->classInfo();
+    if (!info.check) return;
+    try {
+      info.check(*p.component);
+    } catch (const FieldError& e) {
+      fail(p.objectPath, e.what(), info.kind);
     }
   }
 
