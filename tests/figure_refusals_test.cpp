@@ -45,7 +45,22 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"gable figure without sound",
                 R"({"name": "Roof", "children": [{"name": "Owl", "components": [
                    {"kind": "GiebelTier"}]}]})",
-                ": object 'Roof/Owl': component 'GiebelTier': needs a SoundSource on its object"}),
+                ": object 'Roof/Owl': component 'GiebelTier': needs a SoundSource on its object"},
+        Refusal{"bee with an empty flower container",
+                R"({"name": "Bee", "components": [{"kind": "beefly", "flowersCountainer": "Meadow",
+                   "AirPointCountainer": "Air"}]}, {"name": "Meadow"},
+                   {"name": "Air", "children": [{"name": "a"}]})",
+                ": object 'Bee': component 'beefly': flowersCountainer 'Meadow' has no children"},
+        Refusal{"bee with an empty air container",
+                R"({"name": "Bee", "components": [{"kind": "beefly", "flowersCountainer": "Meadow",
+                   "AirPointCountainer": "Air"}]}, {"name": "Air"},
+                   {"name": "Meadow", "children": [{"name": "f"}]})",
+                ": object 'Bee': component 'beefly': AirPointCountainer 'Air' has no children"},
+        Refusal{
+            "bee without air points",
+            R"({"name": "Bee", "components": [{"kind": "beefly", "flowersCountainer": "Meadow"}]},
+                   {"name": "Meadow", "children": [{"name": "f"}]})",
+            ": object 'Bee': component 'beefly': needs its AirPointCountainer"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (auto& ch : n)
