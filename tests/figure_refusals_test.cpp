@@ -60,7 +60,23 @@ INSTANTIATE_TEST_SUITE_P(
             "bee without air points",
             R"({"name": "Bee", "components": [{"kind": "beefly", "flowersCountainer": "Meadow"}]},
                    {"name": "Meadow", "children": [{"name": "f"}]})",
-            ": object 'Bee': component 'beefly': needs its AirPointCountainer"}),
+            ": object 'Bee': component 'beefly': needs its AirPointCountainer"},
+        Refusal{"boat without end marker",
+                R"({"name": "Boat", "components": [{"kind": "BoneAnimator", "clips": [{"name":
+                   "default", "parts": [{"part": "Sail", "keys": [{"time": 0}]}]}]},
+                   {"kind": "Boot", "StartPos": "Boat"}], "children": [{"name": "Sail"}]})",
+                ": object 'Boat': component 'Boot': needs its EndPos marker"},
+        Refusal{
+            "boat without bone animator",
+            R"({"name": "Boat", "components": [{"kind": "Boot", "StartPos": "A", "EndPos": "B"}]},
+                   {"name": "A"}, {"name": "B"})",
+            ": object 'Boat': component 'Boot': needs a BoneAnimator on its object"},
+        Refusal{"boat without its clip",
+                R"({"name": "Boat", "components": [{"kind": "BoneAnimator", "clips": [{"name":
+                   "sway", "parts": [{"part": "Sail", "keys": [{"time": 0}]}]}]},
+                   {"kind": "Boot", "StartPos": "A", "EndPos": "B"}], "children": [{"name": "Sail"}]},
+                   {"name": "A"}, {"name": "B"})",
+                ": object 'Boat': component 'Boot': its BoneAnimator has no clip named 'default'"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (auto& ch : n)
