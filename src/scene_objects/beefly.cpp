@@ -13,8 +13,8 @@ namespace pb {
 PB_COMPONENT(beefly) {
   c.field("flowersCountainer", &beefly::flowersCountainer)
       .field("AirPointCountainer", &beefly::AirPointCountainer)
-      .field("StartClipName", &beefly::StartClipName)
-      .field("DoneClipName", &beefly::DoneClipName)
+      .clip<SpriteAnimator>("StartClipName", &beefly::StartClipName)
+      .clip<SpriteAnimator>("DoneClipName", &beefly::DoneClipName)
       .field("XposChange", &beefly::XposChange)
       .field("YposChange", &beefly::YposChange)
       .check(&beefly::checkScene);
