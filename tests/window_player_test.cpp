@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,8 +82,12 @@ class CaptureErr {
   std::string traceLines() const {
     std::string out, line;
     std::istringstream in(text_.str());
-    while (std::getline(in, line))
-      if (line.starts_with("trace ")) out += line + "\n";
+    while (std::getline(in, line)) {
+      if (!line.starts_with("trace ")) continue;
+      // A web error's text tells the milliseconds it took on the wall clock.
+      line = std::regex_replace(line, std::regex(" after [0-9]+ ms"), " after (time)");
+      out += line + "\n";
+    }
     return out;
   }
 

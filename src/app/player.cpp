@@ -324,6 +324,8 @@ class Player {
       recorder = std::make_unique<InputRecorder>(opt_.record, *opt_.seed, recordedSize,
                                                  formatDateTime(*opt_.now), opt_.scene);
       input.record(recorder.get());
+      // As in the replay, each web answer is seen in the frame after it was asked.
+      engine_->service<HttpClient>().setWaitEachPoll(true);
     }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
