@@ -107,6 +107,12 @@ TEST(PhysicsRay, SwitchedOffOrInactiveCollidersAreNeverHit) {
 
   front.setEnabled(true);
   EXPECT_EQ(colliderAt(s, {0, 0}), "Front");
+
+  s.component<BoxCollider>("Body/Part").setEnabled(true);
+  s.component<Rigidbody>("Body").setEnabled(false);  // the part stands for itself now
+  EXPECT_EQ(bodyAt(s, {10, 3}), "Part");
+  s.component<Rigidbody>("Body").setEnabled(true);
+  EXPECT_EQ(bodyAt(s, {10, 3}), "Body");
 }
 
 TEST(PhysicsRay, CollidersFollowTheirObjectsBetweenCasts) {

@@ -40,6 +40,7 @@ struct FieldInfo {
   std::function<void(const Component&, Component&)> copy;
   std::function<void(Component&, const RefRemap&)> remap;  // empty unless a reference
   std::function<nlohmann::json(const Component&)> save;
+  bool positive = false;  // a size or radius: every number must be above 0
 };
 
 // What the engine knows about a component class: its kind name, how to make
@@ -95,7 +96,12 @@ struct FieldCodec;
 
 namespace detail {
 [[noreturn]] void fieldTypeError(const char* expected, const nlohmann::json& got);
+// A finite number within the range of a float.
 float readFloat(const nlohmann::json& j);
+// A whole number within the range of an int.
+int readInt(const nlohmann::json& j);
+// Throws FieldError unless the number, or every number of the list, is above 0.
+void requirePositive(const nlohmann::json& j);
 }  // namespace detail
 
 template <>
@@ -109,17 +115,14 @@ struct FieldCodec<double> {
   static constexpr const char* name = "float";
   static double read(const nlohmann::json& j, RefResolver&) {
     if (!j.is_number()) detail::fieldTypeError("a number", j);
-    return j.get<double>();
+    return j.get<double>();  // the parser refuses numbers beyond a double
   }
   static nlohmann::json write(double v) { return v; }
 };
 template <>
 struct FieldCodec<int> {
   static constexpr const char* name = "int";
-  static int read(const nlohmann::json& j, RefResolver&) {
-    if (!j.is_number_integer()) detail::fieldTypeError("a whole number", j);
-    return j.get<int>();
-  }
+  static int read(const nlohmann::json& j, RefResolver&) { return detail::readInt(j); }
   static nlohmann::json write(int v) { return v; }
 };
 template <>
@@ -239,6 +242,12 @@ class ClassBuilder {
       };
     }
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // Marks the setting declared last as a size or radius that must be above 0.
+  ClassBuilder& positive() {
+    info_.fields.back().positive = true;
     return *this;
   }
 

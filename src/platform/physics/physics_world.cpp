@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/component.h"
@@ -57,6 +58,7 @@ struct PhysicsWorld::Impl {
     // to the body.
     int child = -1;
     btTransform relative;
+    bool retired = false;  // its collider stopped; freed when the structure is rebuilt
 
     bool standalone() const { return object != nullptr; }
     GameObject& bodyObject() const {
@@ -70,9 +72,11 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<Volume*> members;  // in compound child order
+    std::vector<Volume*> next;     // members as the structure is rebuilt
     glm::vec3 position{0.0f};      // world pose last pushed or written back
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool inWorld = false;
+    bool retired = false;  // its Rigidbody stopped; freed when the structure is rebuilt
   };
 
   btDefaultCollisionConfiguration config;
@@ -86,6 +90,12 @@ struct PhysicsWorld::Impl {
   std::vector<Volume*> order;  // volumes in the order they were enabled
   bool structureDirty = true;
   std::uint64_t epoch = ~0ull;
+  // Stopped colliders and bodies: already out of Bullet's world, freed (and
+  // dropped from the lists above) in one sweep when the structure is rebuilt,
+  // so that a scene of many colliders unloads in linear time.
+  std::vector<std::unique_ptr<Volume>> retiredVolumes;
+  std::vector<std::unique_ptr<Body>> retiredBodies;
+  std::unordered_set<const Collider*> goneColliders;
 
   ~Impl() {
     for (auto& [rb, b] : bodies) removeBody(*b);
@@ -194,39 +204,51 @@ struct PhysicsWorld::Impl {
     b.inWorld = true;
   }
 
+  // Drops what stopped since the last rebuild from the lists.
+  void sweepRetired() {
+    if (!goneColliders.empty()) {
+      std::erase_if(order, [](Volume* v) { return v->retired; });
+      for (Volume* t : order)
+        std::erase_if(t->inside, [&](Collider* c) { return goneColliders.count(c) > 0; });
+    }
+    goneColliders.clear();
+  }
+
   // Sorts every running collider to its body or to a volume of its own.
   void rebuildStructure() {
     structureDirty = false;
+    sweepRetired();
     std::set<Body*> touched;
     for (auto& [rb, b] : bodies) {
       if (!b->body) touched.insert(b.get());
+      b->next.clear();
     }
     for (Volume* v : order) {
       Body* owner = ownerOf(*v->collider);
       bool wantCompound = owner && !v->collider->isTrigger;
       bool inCompound = v->owner && v->child >= 0 && !v->standalone();
       if (owner != v->owner || wantCompound != inCompound) {
-        if (v->owner) touched.insert(v->owner);
+        if (v->owner && !v->owner->retired) touched.insert(v->owner);
         if (owner) touched.insert(owner);
       }
       v->owner = owner;
       if (wantCompound) {
         removeStandalone(*v);
+        owner->next.push_back(v);
       } else {
         v->child = -1;
         if (!v->standalone()) makeStandalone(*v);
       }
     }
     for (auto& [rb, b] : bodies) {
-      std::vector<Volume*> members;
-      for (Volume* v : order)
-        if (v->owner == b.get() && !v->standalone()) members.push_back(v);
-      if (members != b->members) {
-        b->members = std::move(members);
+      if (b->next != b->members) {
+        b->members.swap(b->next);
         touched.insert(b.get());
       }
     }
     for (Body* b : touched) buildBody(*b);
+    retiredBodies.clear();
+    retiredVolumes.clear();
     // Colliders come in one by one; a balanced tree keeps ray casts cheap.
     broadphase.optimize();
   }
@@ -428,16 +450,12 @@ void PhysicsWorld::colliderChanged(Collider& c, bool running) {
   } else {
     auto it = m.volumes.find(&c);
     if (it == m.volumes.end()) return;
-    Impl::Volume* v = it->second.get();
-    m.removeStandalone(*v);
-    if (v->owner && v->child >= 0) {
-      // Leave the compound at once, so no ray finds it even before the next sync.
-      Impl::Body& b = *v->owner;
-      std::erase(b.members, v);
-      m.buildBody(b);
-    }
-    std::erase(m.order, v);
-    for (Impl::Volume* t : m.order) std::erase(t->inside, &c);
+    // Out of Bullet's world now; a body it was part of is made again, without
+    // it, at the next sync, which every ray cast and step begins with.
+    m.removeStandalone(*it->second);
+    m.goneColliders.insert(&c);
+    it->second->retired = true;
+    m.retiredVolumes.push_back(std::move(it->second));
     m.volumes.erase(it);
   }
   m.structureDirty = true;
@@ -452,12 +470,10 @@ void PhysicsWorld::rigidbodyChanged(Rigidbody& rb, bool running) {
   } else {
     auto it = m.bodies.find(&rb);
     if (it == m.bodies.end()) return;
+    // Its colliders find their new owner at the next sync.
     m.removeBody(*it->second);
-    for (Impl::Volume* v : m.order)
-      if (v->owner == it->second.get()) {
-        v->owner = nullptr;
-        v->child = -1;
-      }
+    it->second->retired = true;
+    m.retiredBodies.push_back(std::move(it->second));
     m.bodies.erase(it);
   }
   m.structureDirty = true;
