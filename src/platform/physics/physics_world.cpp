@@ -599,7 +599,8 @@ void PhysicsWorld::step(double h) {
     t->inside = std::move(now);
   }
 
-  for (auto& [a, b] : touching) {
+  for (auto& pair : touching) {
+    const ObjectRef &a = pair.first, &b = pair.second;
     if (a && b) eachRunning(*a, [&](Component& c) { c.onTouchingBody(*b); });
     if (a && b) eachRunning(*b, [&](Component& c) { c.onTouchingBody(*a); });
   }
