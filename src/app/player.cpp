@@ -19,6 +19,7 @@
 #include "platform/render/offscreen_target.h"
 #include "platform/render/png_file.h"
 #include "platform/render/renderer.h"
+#include "platform/services/day_clock.h"
 
 namespace pb {
 namespace {
@@ -104,9 +105,17 @@ class Player {
     cfg.prefsDir = findPrefs(opt_);
     cfg.platform = opt_.platform;
     cfg.language = opt_.language ? *opt_.language : systemLanguageName();
-    // Headless runs repeat exactly; a child playing gets fresh chances.
-    if (!opt_.headless) cfg.seed = std::random_device{}();
+    // Headless runs repeat exactly, and so does any run given a seed; a child
+    // playing gets fresh chances. The gate's digits are fresh at every launch
+    // unless a seed is given.
+    if (opt_.seed) {
+      cfg.seed = *opt_.seed;
+      cfg.generatorSeed = *opt_.seed;
+    } else if (!opt_.headless) {
+      cfg.seed = std::random_device{}();
+    }
     engine_ = std::make_unique<Engine>(cfg);
+    if (opt_.now) engine_->service<DayClock>().set(*opt_.now);
     if (opt_.trace)
       engine_->trace().setSink([](const std::string& line) { std::cerr << line << '\n'; });
     engine_->input().screenWidth = opt_.width;

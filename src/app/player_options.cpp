@@ -37,7 +37,12 @@ std::string playerHelp() {
   --dump-scene FILE        at exit, write the scene's objects as JSON
   --prefs DIR              preferences folder (default: the user's data folder)
   --platform KIND          android, iphone or other (default other)
-  --language NAME          system language the game sees (e.g. German)
+  --language NAME          system language the game sees (e.g. German, Japanese,
+                           ChineseSimplified; default: the system's own)
+  --seed N                 seed every random draw (the parental gate's digits too),
+                           so a run repeats; default: fresh digits every launch
+  --now "Y-M-D h:m:s"      local date-time the game starts at, e.g. "2026-12-24 18:00:00"
+                           (default the machine's clock)
   --trace                  engine events on standard error, one per line
   --help                   this text
 )";
@@ -93,7 +98,19 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
       if (!parsePlatform(v, o.platform))
         throw UsageError("--platform: expected android, iphone or other, got '" + v + "'");
     } else if (a == "--language") {
-      o.language = value();
+      const std::string& v = value();
+      auto language = parseLanguage(v);
+      if (!language || *language == SystemLanguage::Unknown)
+        throw UsageError("--language: '" + v + "' is not a language name (e.g. English, German)");
+      o.language = languageName(*language);
+    } else if (a == "--seed") {
+      o.seed = number<std::uint32_t>(a, value());
+    } else if (a == "--now") {
+      const std::string& v = value();
+      o.now = parseDateTime(v);
+      if (!o.now)
+        throw UsageError("--now: expected a date-time such as \"2026-12-24 18:00:00\", got '" + v +
+                         "'");
     } else if (a == "--trace") {
       o.trace = true;
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/app_services.h"
+#include "platform/services/date_time.h"
 
 namespace pb {
 
@@ -35,7 +37,9 @@ struct PlayerOptions {
   std::filesystem::path dumpScene;
   std::optional<std::filesystem::path> prefs;
   PlatformKind platform = PlatformKind::Other;
-  std::optional<std::string> language;
+  std::optional<std::string> language;  // a name of the platform's language list
+  std::optional<std::uint32_t> seed;    // of every random draw, for a run that repeats
+  std::optional<DateTime> now;          // local date-time the game starts at; empty: the machine's
   bool trace = false;
   bool help = false;
 };
