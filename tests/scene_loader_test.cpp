@@ -218,6 +218,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {"name": "b", "children": [{"name": "c"}]}]})",
                 ": object 'a': component 'Settings': field 'other': 'b/c' matches more than one "
                 "object"},
+        BadCase{"picture out of the content folder", R"({"objects": [{"name": "a", "components":
+                  [{"kind": "SpriteRenderer", "picture": "../../etc/hen.png"}]}]})",
+                ": object 'a': component 'SpriteRenderer': field 'picture': expected a file inside "
+                "the content folder, got a path that climbs out with '..'"},
+        BadCase{"absolute sound path", R"({"objects": [{"name": "a", "components":
+                  [{"kind": "SoundSource", "clip": "/usr/share/sounds/moo.ogg"}]}]})",
+                ": object 'a': component 'SoundSource': field 'clip': expected a file inside the "
+                "content folder, got an absolute path"},
+        BadCase{
+            "frame picture out of the content folder", R"({"objects": [{"name": "a",
+                  "components": [{"kind": "SpriteAnimator", "clips": [{"name": "run", "frames":
+                  ["a.png", {"picture": "x/../../b.png"}]}]}]}]})",
+            ": object 'a': component 'SpriteAnimator': field 'clips': entry 0: frames: entry 1: "
+            "picture: expected a file inside the content folder, got a path that climbs out "
+            "with '..'"},
         BadCase{
             "bad clip key time",
             R"({"objects": [{"name": "a", "components": [{"kind": "ClipAnimator",

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/assets/content_file.h"
 #include "platform/game_object.h"
 
 namespace pb {
@@ -67,6 +68,12 @@ int readInt(const nlohmann::json& j) {
                   : j.get<std::int64_t>() >= INT_MIN && j.get<std::int64_t>() <= INT_MAX;
   if (!fits) fieldTypeError("a whole number within the range of an int", j);
   return j.get<int>();
+}
+
+void requireContentPath(const nlohmann::json& j) {
+  if (!j.is_string()) return;
+  if (const char* problem = contentPathProblem(j.get_ref<const std::string&>()))
+    throw FieldError(std::string("expected a file inside the content folder, got ") + problem);
 }
 
 void requirePositive(const nlohmann::json& j) {

@@ -40,7 +40,9 @@ struct FieldInfo {
   std::function<void(const Component&, Component&)> copy;
   std::function<void(Component&, const RefRemap&)> remap;  // empty unless a reference
   std::function<nlohmann::json(const Component&)> save;
-  bool positive = false;  // a size or radius: every number must be above 0
+  // Throws FieldError for a value of the right type that the setting cannot
+  // take (a size below 0, a path out of the content folder); may be empty.
+  std::function<void(const nlohmann::json&)> check;
 };
 
 // What the engine knows about a component class: its kind name, how to make
@@ -102,6 +104,8 @@ float readFloat(const nlohmann::json& j);
 int readInt(const nlohmann::json& j);
 // Throws FieldError unless the number, or every number of the list, is above 0.
 void requirePositive(const nlohmann::json& j);
+// Throws FieldError for a text that names a file outside the content folder.
+void requireContentPath(const nlohmann::json& j);
 }  // namespace detail
 
 template <>
@@ -247,7 +251,12 @@ class ClassBuilder {
 
   // Marks the setting declared last as a size or radius that must be above 0.
   ClassBuilder& positive() {
-    info_.fields.back().positive = true;
+    info_.fields.back().check = detail::requirePositive;
+    return *this;
+  }
+  // Marks the setting declared last as a picture or sound file of the content.
+  ClassBuilder& contentPath() {
+    info_.fields.back().check = detail::requireContentPath;
     return *this;
   }
 

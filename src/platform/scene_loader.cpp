@@ -261,7 +261,7 @@ class SceneBuilder : public RefResolver {
       const FieldInfo* f = c.classInfo().field(key);
       if (!f) fail(p.objectPath, "unknown setting", kind, key);
       try {
-        if (f->positive) detail::requirePositive(value);
+        if (f->check) f->check(value);
         f->load(c, value, *this);
       } catch (const FieldError& e) {
         fail(p.objectPath, e.what(), kind, key);

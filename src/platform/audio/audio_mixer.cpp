@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/assets/content_file.h"
 #include "platform/audio/clip_length.h"
 #include "platform/engine.h"
 
@@ -48,15 +49,17 @@ bool AudioMixer::open() {
   return true;
 }
 
-std::filesystem::path AudioMixer::resolve(const std::string& clip) const {
-  return engine_.config().contentDir / clip;
+void AudioMixer::reportBad(const std::string& clip, const std::string& why) {
+  if (reported_.insert(clip).second)
+    engine_.log().error("sound clip cannot be read: " + clip + " (" + why + ")");
 }
 
 std::optional<double> AudioMixer::clipLength(const std::string& clip) {
   auto it = lengths_.find(clip);
   if (it != lengths_.end()) return it->second;
-  auto len = readClipLength(resolve(clip));
-  if (!len) engine_.log().error("sound clip cannot be read: " + clip);
+  std::string why;
+  auto len = readClipLength(engine_.config().contentDir, clip, &why);
+  if (!len) reportBad(clip, why);
   lengths_[clip] = len;
   return len;
 }
@@ -64,7 +67,17 @@ std::optional<double> AudioMixer::clipLength(const std::string& clip) {
 Mix_Chunk* AudioMixer::chunk(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Mix_LoadWAV(resolve(clip).string().c_str());
+  Mix_Chunk* c = nullptr;
+  // Only a clip whose length could be read is decoded, from a bounded read.
+  std::string why;
+  if (clipLength(clip)) {
+    if (auto bytes = readContentFile(engine_.config().contentDir, clip, kMaxClipFileBytes, &why)) {
+      c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+      if (!c) reportBad(clip, Mix_GetError());
+    } else {
+      reportBad(clip, why);
+    }
+  }
   chunks_[clip] = c;
   return c;
 }

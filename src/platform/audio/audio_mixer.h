@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 struct Mix_Chunk;
@@ -39,12 +40,14 @@ class AudioMixer {
 
  private:
   Mix_Chunk* chunk(const std::string& clip);
-  std::filesystem::path resolve(const std::string& clip) const;
+  // Logs a clip that cannot be read or played, once per clip.
+  void reportBad(const std::string& clip, const std::string& why);
 
   Engine& engine_;
   bool open_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, std::optional<double>> lengths_;
+  std::set<std::string> reported_;
 };
 
 }  // namespace pb

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/content_file.h"
+#include "platform/assets/picture_codec.h"
 #include "platform/log.h"
 
 namespace pb {
@@ -29,6 +31,10 @@ const char* fontFile(FontKind kind) {
 // The colour emoji font only exists at this size; its glyphs are scaled when drawn.
 constexpr int kEmojiSize = 109;
 constexpr std::uint64_t kTextKeepFrames = 180;
+
+// Picture files of the content: the largest side and file a scene may use.
+constexpr int kMaxFilePictureSide = 4096;
+constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
 
 bool endsWithPng(const std::string& s) {
   if (s.size() < 4) return false;
@@ -79,12 +85,19 @@ const Picture* TextureCache::picture(const std::string& name) {
   auto it = pictures_.find(name);
   if (it == pictures_.end()) {
     SDL_Surface* s = nullptr;
+    std::string why;
+    std::optional<Image> image;
     if (endsWithPng(name)) {
-      s = IMG_Load((contentDir_ / name).string().c_str());
+      // The size is checked from the header before any pixel is decoded.
+      if (auto bytes = readContentFile(contentDir_, name, kMaxPictureFileBytes, &why))
+        image = decodePicture(*bytes, &why, kMaxFilePictureSide);
+      if (image)
+        s = SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
+                                               image->width * 4, SDL_PIXELFORMAT_RGBA32);
     } else if (TTF_Font* f = font(FontKind::Emoji, kEmojiSize)) {
       s = TTF_RenderUTF8_Blended(f, name.c_str(), SDL_Color{255, 255, 255, 255});
     }
-    if (!s) log_.error("picture cannot be made: " + name);
+    if (!s) log_.error("picture cannot be made: " + name + (why.empty() ? "" : " (" + why + ")"));
     Entry e;
     e.picture = make(s);
     if (s) SDL_FreeSurface(s);
