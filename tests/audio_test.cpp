@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "platform/assets/asset_source.h"
 #include "platform/audio/clip_length.h"
 #include "platform/audio/sound_source.h"
 #include "scene_fixture.h"
@@ -98,9 +99,8 @@ TEST_F(SoundSourceTest, UnreadableClipCountsAsSilentAndShort) {
 // Every clip that cannot be read gives one line naming it; none is read
 // without end and none is read from outside the content folder.
 TEST_F(SoundSourceTest, EveryBadClipIsLoggedOnceAndNoReadIsUnbounded) {
-  writeWav(dir / "sounds" / "whole.wav", 1.0);
-  std::filesystem::resize_file(dir / "sounds" / "whole.wav", 44 + 8000);
-  std::filesystem::rename(dir / "sounds" / "whole.wav", dir / "sounds" / "cut.wav");
+  writeWav(dir / "sounds" / "cut.wav", 1.0);
+  std::filesystem::resize_file(dir / "sounds" / "cut.wav", 44 + 8000);
   std::ifstream ogg(std::filesystem::path(PB_SOURCE_CONTENT_DIR) / "sounds" / "click.ogg",
                     std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(ogg)), std::istreambuf_iterator<char>());
@@ -108,8 +108,9 @@ TEST_F(SoundSourceTest, EveryBadClipIsLoggedOnceAndNoReadIsUnbounded) {
       << bytes.substr(0, bytes.size() - 100);
   std::filesystem::create_symlink("/dev/zero", dir / "sounds" / "zero.ogg");
   std::filesystem::create_directories(dir / "sounds" / "folder.ogg");
-  writeWav(dir.parent_path() / (dir.filename().string() + "-outside.wav"), 0.5);
-  std::string outside = "../" + dir.filename().string() + "-outside.wav";
+  auto outsideFile = dir.parent_path() / (dir.filename().string() + "-outside.wav");
+  writeWav(outsideFile, 0.5);
+  std::string outside = "../" + outsideFile.filename().string();
   std::string absolute = (dir / "sounds" / "moo.wav").string();
 
   TestScene s({.content = dir});
@@ -127,11 +128,11 @@ TEST_F(SoundSourceTest, EveryBadClipIsLoggedOnceAndNoReadIsUnbounded) {
         ++lines;
     EXPECT_EQ(lines, 1) << clip;
   }
-  std::filesystem::remove(dir.parent_path() / (dir.filename().string() + "-outside.wav"));
+  std::filesystem::remove(outsideFile);
 }
 
 TEST(ClipLength, ReadsTheGamesOggSounds) {
-  auto len = readClipLength(PB_SOURCE_CONTENT_DIR, "sounds/click.ogg");
+  auto len = readClipLength(AssetSource(PB_SOURCE_CONTENT_DIR), "sounds/click.ogg");
   ASSERT_TRUE(len.has_value());
   EXPECT_GT(*len, 0.01);
   EXPECT_LT(*len, 1.0);

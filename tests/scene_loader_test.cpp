@@ -220,19 +220,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "object"},
         BadCase{"picture out of the content folder", R"({"objects": [{"name": "a", "components":
                   [{"kind": "SpriteRenderer", "picture": "../../etc/hen.png"}]}]})",
-                ": object 'a': component 'SpriteRenderer': field 'picture': expected a file inside "
-                "the content folder, got a path that climbs out with '..'"},
+                ": object 'a': component 'SpriteRenderer': field 'picture': expected a path inside "
+                "the content folder, got \"../../etc/hen.png\""},
         BadCase{"absolute sound path", R"({"objects": [{"name": "a", "components":
                   [{"kind": "SoundSource", "clip": "/usr/share/sounds/moo.ogg"}]}]})",
-                ": object 'a': component 'SoundSource': field 'clip': expected a file inside the "
-                "content folder, got an absolute path"},
+                ": object 'a': component 'SoundSource': field 'clip': expected a path inside the "
+                "content folder, got \"/usr/share/sounds/moo.ogg\""},
         BadCase{
             "frame picture out of the content folder", R"({"objects": [{"name": "a",
                   "components": [{"kind": "SpriteAnimator", "clips": [{"name": "run", "frames":
                   ["a.png", {"picture": "x/../../b.png"}]}]}]}]})",
             ": object 'a': component 'SpriteAnimator': field 'clips': entry 0: frames: entry 1: "
-            "picture: expected a file inside the content folder, got a path that climbs out "
-            "with '..'"},
+            "picture: expected a path inside the content folder, got \"x/../../b.png\""},
         BadCase{
             "bad clip key time",
             R"({"objects": [{"name": "a", "components": [{"kind": "ClipAnimator",
@@ -246,10 +245,12 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-TEST(SceneLibraryTest, NamesIgnoreCaseAndDuplicatesAreRefused) {
+TEST(SceneLibraryTest, NamesComeFromTheManifestAndIgnoreCase) {
   auto dir = std::filesystem::temp_directory_path() / ("pb-scenes-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes" / "MainMenu.json") << R"({"objects": [{"name": "menu"}]})";
+  std::ofstream(dir / "scenes" / "Unlisted.json") << R"({"objects": [{"name": "u"}]})";
+  std::ofstream(dir / "manifest.json") << R"({"scenes": ["MainMenu"]})";
   {
     EngineConfig c = EngineConfig::quiet();
     c.contentDir = dir;
@@ -257,14 +258,30 @@ TEST(SceneLibraryTest, NamesIgnoreCaseAndDuplicatesAreRefused) {
     engine.loadSceneNow("mainmenu");
     EXPECT_EQ(engine.sceneName(), "MainMenu");
     EXPECT_NE(engine.findPath("menu"), nullptr);
+    // A file the manifest does not list is not a scene of the game.
+    EXPECT_FALSE(engine.scenes().find("Unlisted"));
   }
-  std::ofstream(dir / "scenes" / "mainmenu.json") << "{}";
-  try {
-    SceneLibrary lib(dir);
-    FAIL() << "duplicate accepted";
-  } catch (const SceneError& e) {
-    EXPECT_NE(std::string(e.what()).find("duplicate scene name"), std::string::npos) << e.what();
-  }
+  auto refused = [&](const std::string& manifest, const std::string& expected) {
+    if (manifest.empty())
+      std::filesystem::remove(dir / "manifest.json");
+    else
+      std::ofstream(dir / "manifest.json") << manifest;
+    try {
+      SceneLibrary lib{AssetSource(dir.string())};
+      ADD_FAILURE() << "accepted: " << manifest;
+    } catch (const SceneError& e) {
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("manifest.json"), std::string::npos) << e.what();
+    }
+  };
+  refused(R"({"scenes": ["MainMenu", "mainmenu"]})", "duplicate scene name");
+  refused(R"({"scenes": ["../secret"]})", "is not a scene name");
+  refused(R"({"scenes": "MainMenu"})", "a list \"scenes\" of names");
+  std::filesystem::remove(dir / "manifest.json");
+  SceneLibrary none{AssetSource(dir.string())};
+  EXPECT_EQ(none.missingMessage("MainMenu"),
+            "no scene named 'MainMenu' in the scene manifest " + (dir / "manifest.json").string() +
+                ": cannot be opened (the build writes it from the files in scenes/)");
   std::filesystem::remove_all(dir);
 }
 

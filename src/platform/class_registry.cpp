@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/assets/content_file.h"
+#include "platform/assets/asset_source.h"
 #include "platform/game_object.h"
 
 namespace pb {
@@ -72,8 +72,8 @@ int readInt(const nlohmann::json& j) {
 
 void requireContentPath(const nlohmann::json& j) {
   if (!j.is_string()) return;
-  if (const char* problem = contentPathProblem(j.get_ref<const std::string&>()))
-    throw FieldError(std::string("expected a file inside the content folder, got ") + problem);
+  if (!AssetSource::isContentPath(j.get_ref<const std::string&>()))
+    fieldTypeError("a path inside the content folder", j);
 }
 
 void requirePositive(const nlohmann::json& j) {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "platform/assets/content_file.h"
 #include "platform/audio/clip_length.h"
 #include "platform/engine.h"
 
@@ -58,7 +57,7 @@ std::optional<double> AudioMixer::clipLength(const std::string& clip) {
   auto it = lengths_.find(clip);
   if (it != lengths_.end()) return it->second;
   std::string why;
-  auto len = readClipLength(engine_.config().contentDir, clip, &why);
+  auto len = readClipLength(engine_.assets(), clip, &why);
   if (!len) reportBad(clip, why);
   lengths_[clip] = len;
   return len;
@@ -68,10 +67,10 @@ Mix_Chunk* AudioMixer::chunk(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it != chunks_.end()) return it->second;
   Mix_Chunk* c = nullptr;
-  // Only a clip whose length could be read is decoded, from a bounded read.
+  // Only a clip whose length could be read is decoded, and from a bounded read.
   std::string why;
   if (clipLength(clip)) {
-    if (auto bytes = readContentFile(engine_.config().contentDir, clip, kMaxClipFileBytes, &why)) {
+    if (auto bytes = engine_.assets().read(clip, &why)) {
       c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
       if (!c) reportBad(clip, Mix_GetError());
     } else {
@@ -82,13 +81,22 @@ Mix_Chunk* AudioMixer::chunk(const std::string& clip) {
   return c;
 }
 
-int AudioMixer::play(const std::string& clip, bool loop, float volume) {
+int AudioMixer::play(const std::string& clip, bool loop, float volume, bool spoken) {
   if (!open_) return -1;
   Mix_Chunk* c = chunk(clip);
   if (!c) return -1;
   int voice = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-  if (voice >= 0) Mix_Volume(voice, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  if (voice >= 0) {
+    Mix_Volume(voice, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    spoken_[voice] = spoken;
+  }
   return voice;
+}
+
+void AudioMixer::stopAll(bool spoken) {
+  if (!open_) return;
+  for (auto& [voice, isSpoken] : spoken_)
+    if (isSpoken == spoken && Mix_Playing(voice)) Mix_HaltChannel(voice);
 }
 
 void AudioMixer::stop(int voice, const std::string& clip) {

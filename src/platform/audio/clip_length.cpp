@@ -6,25 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/content_file.h"
+#include "platform/assets/asset_source.h"
 
 namespace pb {
 
 namespace {
 
-std::uint32_t le32(const unsigned char* p) {
+std::uint32_t le32(const char* c) {
+  auto p = reinterpret_cast<const unsigned char*>(c);
   return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
 }
-std::uint64_t le64(const unsigned char* p) { return le32(p) | (std::uint64_t(le32(p + 4)) << 32); }
-
-using Bytes = std::span<const std::uint8_t>;
+std::uint64_t le64(const char* p) { return le32(p) | (std::uint64_t(le32(p + 4)) << 32); }
 
 std::optional<double> fail(std::string* why, const char* what) {
   if (why) *why = what;
   return std::nullopt;
 }
 
-std::optional<double> wavLength(Bytes d, std::string* why) {
+std::optional<double> wavLength(std::string_view d, std::string* why) {
   std::uint32_t byteRate = 0;
   size_t pos = 12;
   while (pos + 8 <= d.size()) {
@@ -43,23 +42,23 @@ std::optional<double> wavLength(Bytes d, std::string* why) {
 
 // Vorbis: the sample rate sits in the identification header of the first
 // page, the total sample count in the granule position of the last page.
-// A clip that was cut short does not end on its last page: the page that is
-// there last has no end-of-stream mark, or its body runs past the end.
-std::optional<double> oggLength(Bytes d, std::string* why) {
-  static const unsigned char id[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
+// A sound that was cut short does not end on its last page: the last page
+// there has no end-of-stream mark, or its body runs past the end.
+std::optional<double> oggLength(std::string_view d, std::string* why) {
+  static const char id[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
   auto idAt = std::search(d.begin(), d.end(), std::begin(id), std::end(id));
   if (idAt == d.end() || d.end() - idAt < 16) return fail(why, "no Vorbis header");
   std::uint32_t rate = le32(&*(idAt + 12));
   if (rate == 0) return fail(why, "no sample rate");
   for (size_t pos = d.size() - 27;; --pos) {
     if (std::memcmp(&d[pos], "OggS", 4) == 0) {
-      size_t segments = d[pos + 26];
-      size_t body = 0;
-      for (size_t i = 0; i < segments && pos + 27 + i < d.size(); ++i) body += d[pos + 27 + i];
-      bool last = (d[pos + 5] & 0x04) != 0;
-      if (!last || pos + 27 + segments + body > d.size()) return fail(why, "cut short");
+      auto byte = [&](size_t i) { return static_cast<unsigned char>(d[i]); };
+      size_t segments = byte(pos + 26), body = 0;
+      for (size_t i = 0; i < segments && pos + 27 + i < d.size(); ++i) body += byte(pos + 27 + i);
+      bool last = (byte(pos + 5) & 0x04) != 0;
       std::uint64_t granule = le64(&d[pos + 6]);
-      if (granule == ~std::uint64_t(0)) return fail(why, "cut short");
+      if (!last || pos + 27 + segments + body > d.size() || granule == ~std::uint64_t(0))
+        return fail(why, "cut short");
       return double(granule) / rate;
     }
     if (pos == 0) break;
@@ -69,7 +68,7 @@ std::optional<double> oggLength(Bytes d, std::string* why) {
 
 }  // namespace
 
-std::optional<double> clipLength(std::span<const std::uint8_t> d, std::string* why) {
+std::optional<double> clipLengthOf(std::string_view d, std::string* why) {
   if (d.size() >= 44 && std::memcmp(d.data(), "RIFF", 4) == 0 &&
       std::memcmp(d.data() + 8, "WAVE", 4) == 0)
     return wavLength(d, why);
@@ -77,11 +76,11 @@ std::optional<double> clipLength(std::span<const std::uint8_t> d, std::string* w
   return fail(why, "not a WAV or Ogg Vorbis sound");
 }
 
-std::optional<double> readClipLength(const std::filesystem::path& contentDir,
-                                     const std::string& clip, std::string* why) {
-  auto bytes = readContentFile(contentDir, clip, kMaxClipFileBytes, why);
+std::optional<double> readClipLength(const AssetSource& content, const std::string& clip,
+                                     std::string* why) {
+  auto bytes = content.read(clip, why);
   if (!bytes) return std::nullopt;
-  return clipLength(*bytes, why);
+  return clipLengthOf(*bytes, why);
 }
 
 }  // namespace pb

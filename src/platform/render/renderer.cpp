@@ -97,7 +97,7 @@ void setColor(SDL_Texture* t, const glm::vec4& color) {
 Renderer::Renderer(Engine& engine, SDL_Renderer* sdl)
     : engine_(engine),
       sdl_(sdl),
-      textures_(std::make_unique<TextureCache>(sdl, engine.config().contentDir, engine.log())) {
+      textures_(std::make_unique<TextureCache>(sdl, engine.assets(), engine.log())) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   engine_.addAssetReleaser(this, [this] { textures_->releaseUnused(); });
 }

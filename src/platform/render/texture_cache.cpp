@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/assets/content_file.h"
+#include "platform/assets/asset_source.h"
 #include "platform/assets/picture_codec.h"
 #include "platform/log.h"
 
@@ -15,11 +15,11 @@ namespace pb {
 
 namespace {
 
-// Desktop font files; the Android build points these at its own fonts.
+// The label fonts ship in the content.
 const char* fontFile(FontKind kind) {
   switch (kind) {
     case FontKind::Rounded:
-      return "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
+      return "fonts/ComicNeue-Bold.otf";
     case FontKind::Cjk:
       return "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
     case FontKind::Emoji:
@@ -34,7 +34,7 @@ constexpr std::uint64_t kTextKeepFrames = 180;
 
 // Picture files of the content: the largest side and file a scene may use.
 constexpr int kMaxFilePictureSide = 4096;
-constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
+constexpr std::size_t kMaxPictureFileBytes = std::size_t(64) << 20;
 
 bool endsWithPng(const std::string& s) {
   if (s.size() < 4) return false;
@@ -45,8 +45,8 @@ bool endsWithPng(const std::string& s) {
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path contentDir, Log& log)
-    : renderer_(renderer), contentDir_(std::move(contentDir)), log_(log) {
+TextureCache::TextureCache(SDL_Renderer* renderer, const AssetSource& content, Log& log)
+    : renderer_(renderer), content_(content), log_(log) {
   if (!TTF_WasInit()) ttfStarted_ = TTF_Init() == 0;
 }
 
@@ -75,8 +75,13 @@ TTF_Font* TextureCache::font(FontKind kind, int pixelSize) {
   auto key = std::make_pair(int(kind), kind == FontKind::Emoji ? kEmojiSize : pixelSize);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(fontFile(kind), key.second);
-  if (!f) log_.error(std::string("font missing: ") + fontFile(kind) + ": " + TTF_GetError());
+  std::string why;
+  SDL_RWops* in = kind == FontKind::Rounded ? content_.open(fontFile(kind), &why)
+                                            : SDL_RWFromFile(fontFile(kind), "rb");
+  TTF_Font* f = in ? TTF_OpenFontRW(in, 1, key.second) : nullptr;
+  if (!f)
+    log_.error(std::string("font missing: ") + fontFile(kind) + ": " +
+               (in ? TTF_GetError() : why.c_str()));
   fonts_[key] = f;
   return f;
 }
@@ -89,8 +94,10 @@ const Picture* TextureCache::picture(const std::string& name) {
     std::optional<Image> image;
     if (endsWithPng(name)) {
       // The size is checked from the header before any pixel is decoded.
-      if (auto bytes = readContentFile(contentDir_, name, kMaxPictureFileBytes, &why))
-        image = decodePicture(*bytes, &why, kMaxFilePictureSide);
+      if (auto bytes = content_.read(name, &why, kMaxPictureFileBytes))
+        image = decodePicture(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why,
+            kMaxFilePictureSide);
       if (image)
         s = SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
                                                image->width * 4, SDL_PIXELFORMAT_RGBA32);
