@@ -21,6 +21,21 @@ pb::OffscreenTarget& target() {
   return t;
 }
 
+void play(pb::Engine& engine, pb::Renderer& drawer, pb::TouchTracker& fingers) {
+  for (int frame = 0; frame < kFrames; ++frame) {
+    // A tap in the middle, a drag across and the back key once.
+    if (frame == 0) fingers.down(0, {kWidth / 2.0f, kHeight / 2.0f});
+    if (frame == 1) fingers.up(0);
+    if (frame == 2) fingers.down(1, {10.0f, 20.0f});
+    if (frame == 3) fingers.move(1, {kWidth - 10.0f, kHeight - 20.0f});
+    if (frame == 4) fingers.up(1);
+    engine.input().touches = fingers.frame();
+    engine.input().backKeyDown = frame == 5;
+    engine.step(1.0 / 60.0);
+    drawer.draw(true);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,17 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   pb::Renderer drawer(engine, target().renderer());
   pb::TouchTracker fingers;
-  for (int frame = 0; frame < kFrames; ++frame) {
-    // A tap in the middle, a drag across and the back key once.
-    if (frame == 0) fingers.down(0, {kWidth / 2.0f, kHeight / 2.0f});
-    if (frame == 1) fingers.up(0);
-    if (frame == 2) fingers.down(1, {10.0f, 20.0f});
-    if (frame == 3) fingers.move(1, {kWidth - 10.0f, kHeight - 20.0f});
-    if (frame == 4) fingers.up(1);
-    engine.input().touches = fingers.frame();
-    engine.input().backKeyDown = frame == 5;
-    engine.step(1.0 / 60.0);
-    drawer.draw(true);
+  // A scene the frames ask for (the back key's menu, a level) that is refused
+  // ends the run as it ends the player's.
+  try {
+    play(engine, drawer, fingers);
+  } catch (const pb::SceneError&) {
   }
   return 0;
 }
