@@ -22,6 +22,13 @@ class Engine;
 // component: "kind" (required), "enabled", then its settings by exact name.
 // Object references are paths of names from the root ("GUI/Dialog/Ok");
 // template references start with "templates/" ("templates/Egg").
+//
+// Limits: objects nest at most 64 deep and the JSON text at most 256 levels;
+// a name is one step of a path (not empty, not only white space, no '/', no
+// control characters); a reference names exactly one object; numbers fit a
+// float (whole numbers an int); collider sizes, radii and orthographic sizes
+// are above 0; picture and sound paths stay inside the content folder.
+// Loading takes time linear in the number of objects.
 class SceneLoader {
  public:
   // `file` is a content path read through the engine's asset source.
