@@ -34,6 +34,22 @@ struct Pose {
 
 Pose worldPose(const GameObject& o) { return {o.position(), o.rotation(), o.worldScale()}; }
 
+// Bullet works in floats and breaks (up to corrupting its memory) on bounds
+// that overflow: a collider farther out or larger than this, or with a pose
+// that is not finite, stays out of the physics scene until it is back in range.
+constexpr float kMaxExtent = 1e12f;
+
+bool inRange(const glm::vec3& v) {
+  return std::abs(v.x) <= kMaxExtent && std::abs(v.y) <= kMaxExtent &&
+         std::abs(v.z) <= kMaxExtent;  // false for NaN too
+}
+
+bool inRange(const Pose& pose, const glm::vec3& size) {
+  const glm::quat& r = pose.rotation;
+  return inRange(pose.position) && inRange(size) && inRange(pose.scale) &&
+         std::isfinite(r.x + r.y + r.z + r.w);
+}
+
 btTransform transformOf(const glm::vec3& p, const glm::quat& r) {
   return btTransform(bt(r), bt(p));
 }
@@ -59,6 +75,7 @@ struct PhysicsWorld::Impl {
     int child = -1;
     btTransform relative;
     bool retired = false;  // its collider stopped; freed when the structure is rebuilt
+    bool parked = false;   // a volume of its own, out of Bullet while out of range
 
     bool standalone() const { return object != nullptr; }
     GameObject& bodyObject() const {
@@ -77,6 +94,7 @@ struct PhysicsWorld::Impl {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool inWorld = false;
     bool retired = false;  // its Rigidbody stopped; freed when the structure is rebuilt
+    bool parked = false;   // out of Bullet while it or a member is out of range
   };
 
   btDefaultCollisionConfiguration config;
@@ -124,6 +142,8 @@ struct PhysicsWorld::Impl {
 
   void makeStandalone(Volume& v) {
     Pose pose = worldPose(v.collider->gameObject());
+    v.parked = !inRange(pose, v.collider->shapeSize(pose.scale));
+    if (v.parked) return;
     refreshShape(v, pose.scale);
     v.object = std::make_unique<btCollisionObject>();
     v.object->setCollisionShape(v.shape.get());
@@ -163,6 +183,13 @@ struct PhysicsWorld::Impl {
   // Makes a body's compound shape from its members and puts it in the world.
   void buildBody(Body& b) {
     removeBody(b);
+    GameObject& bodyObject = b.rigidbody->gameObject();
+    b.parked = !inRange(worldPose(bodyObject), glm::vec3(0.0f));
+    for (Volume* v : b.members) {
+      Pose pose = worldPose(v->collider->gameObject());
+      b.parked = b.parked || !inRange(pose, v->collider->shapeSize(pose.scale));
+    }
+    if (b.parked) return;  // the same again at every sync, until it is back in range
     b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.members.size()));
     for (size_t i = 0; i < b.members.size(); ++i) {
       Volume& v = *b.members[i];
@@ -234,6 +261,7 @@ struct PhysicsWorld::Impl {
       v->owner = owner;
       if (wantCompound) {
         removeStandalone(*v);
+        v->parked = false;
         owner->next.push_back(v);
       } else {
         v->child = -1;
@@ -257,26 +285,36 @@ struct PhysicsWorld::Impl {
 
   void syncTransforms() {
     for (Volume* v : order) {
+      if (v->parked) makeStandalone(*v);
       if (!v->standalone()) continue;
       Pose pose = worldPose(v->collider->gameObject());
       if (pose == v->pose && v->center == v->collider->center) continue;
+      if (!inRange(pose, v->collider->shapeSize(pose.scale))) {
+        removeStandalone(*v);
+        v->parked = true;
+        continue;
+      }
       if (refreshShape(*v, pose.scale)) v->object->setCollisionShape(v->shape.get());
       placeStandalone(*v, pose);
       world.updateSingleAabb(v->object.get());
     }
     for (auto& [rb, bp] : bodies) {
       Body& b = *bp;
+      if (b.parked) {
+        buildBody(b);
+        continue;
+      }
       GameObject& o = b.rigidbody->gameObject();
       glm::vec3 p = o.position();
       glm::quat r = o.rotation();
       bool moved = p != b.position || r != b.rotation;
-      bool rebuild = false;
+      bool rebuild = moved && !inRange(Pose{p, r, glm::vec3(1.0f)}, glm::vec3(0.0f));
       bool reshaped = false;  // a collider moved within the body
       for (Volume* v : b.members) {
         Pose pose = worldPose(v->collider->gameObject());
         if (pose == v->pose && v->center == v->collider->center && !moved) continue;
         glm::vec3 size = v->collider->shapeSize(pose.scale);
-        if (size != v->size || v->center != v->collider->center) {
+        if (size != v->size || v->center != v->collider->center || !inRange(pose, size)) {
           rebuild = true;
           break;
         }
