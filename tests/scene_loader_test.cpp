@@ -154,6 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
             ": object 'a': component 'Settings': field 'spawn': no template at 'templates/egg'"},
         BadCase{"unknown object key", R"({"objects": [{"name": "a", "postion": [1, 2, 3]}]})",
                 ": object 'a': unknown key 'postion'"},
+        BadCase{"rigid body without a collider",
+                R"({"objects": [{"name": "nut", "components": [{"kind": "Rigidbody"}],
+                  "children": [{"name": "zone", "components": [{"kind": "SphereCollider",
+                  "isTrigger": true}]}]}]})",
+                ": object 'nut': component 'Rigidbody': a rigid body needs a collider that is not "
+                "a trigger, on its object or below"},
+        BadCase{"bone clip of a missing part",
+                R"({"objects": [{"name": "boat", "components": [{"kind": "BoneAnimator", "clips":
+                  [{"name": "rock", "parts": [{"part": "Hull/Sail", "keys": [{"time": 0}]}]}]}],
+                  "children": [{"name": "Hull"}]}]})",
+                ": object 'boat': component 'BoneAnimator': clip rock moves part 'Hull/Sail', "
+                "which is not below boat"},
         BadCase{"nameless object", R"({"objects": [{"name": "a", "children": [{"tag": "x"}]}]})",
                 ": object 'a/?': every object needs a non-empty text 'name'"},
         BadCase{"number beyond a double",
@@ -237,7 +249,44 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "a", "components": [{"kind": "ClipAnimator",
                   "clips": [{"name": "hop", "keys": [{"time": "soon"}]}]}]}]})",
             ": object 'a': component 'ClipAnimator': field 'clips': entry 0: clip hop: entry 0: "
-            "time: expected a number, got \"soon\""}),
+            "time: expected a number, got \"soon\""},
+        BadCase{"unknown shape", R"({"objects": [{"name": "sun", "components": [{"kind":
+                  "ShapeRenderer", "shape": "circle"}]}]})",
+                ": object 'sun': component 'ShapeRenderer': field 'shape': expected one of "
+                "rectangle, ellipse, got \"circle\""},
+        BadCase{"unknown alignment", R"({"objects": [{"name": "title", "components": [{"kind":
+                  "UILabel", "alignment": "middle"}]}]})",
+                ": object 'title': component 'UILabel': field 'alignment': expected one of left, "
+                "center, right, got \"middle\""},
+        BadCase{"operation the target lacks",
+                R"({"objects": [{"name": "GUI", "components": [{"kind": "GUIBackButton"}],
+                  "children": [{"name": "Back", "components": [{"kind": "UIButton",
+                  "onClick": [{"target": "GUI", "operation": "BackToMenu"}]}]}]}]})",
+                ": object 'GUI/Back': component 'UIButton': field 'onClick': entry 0: 'GUI' has "
+                "no operation 'BackToMenu' (it has: BackToMainMenu)"},
+        BadCase{"operation of another component kind",
+                R"({"objects": [{"name": "Back", "components": [{"kind": "GUIBackButton"},
+                  {"kind": "UIButton", "onClick": [{"target": "Back", "component": "LoadLevel",
+                  "operation": "BackToMainMenu"}]}]}]})",
+                ": object 'Back': component 'UIButton': field 'onClick': entry 0: 'Back' has no "
+                "component LoadLevel"},
+        BadCase{"clip the animator lacks",
+                R"({"objects": [{"name": "hen", "components": [{"kind": "ClipAnimator", "clips":
+                  [{"name": "hop", "keys": [{"time": 0, "scale": 1}]}]},
+                  {"kind": "StartAnimOnTouch", "playDefault": "hop", "playTouch": "cluck"}]}]})",
+                ": object 'hen': component 'StartAnimOnTouch': field 'playTouch': the ClipAnimator "
+                "has no clip 'cluck' (it has: hop)"},
+        BadCase{"clip in a list the animator lacks",
+                R"({"objects": [{"name": "donkey", "components": [{"kind": "ClipAnimator",
+                  "clips": [{"name": "hop", "keys": [{"time": 0, "scale": 1}]}]},
+                  {"kind": "StartAnimOnTouchMultiAnim", "PlayOnTouch": ["hop", "", "hpo"]}]}]})",
+                ": object 'donkey': component 'StartAnimOnTouchMultiAnim': field 'PlayOnTouch': "
+                "entry 2: the ClipAnimator has no clip 'hpo' (it has: hop)"},
+        BadCase{"default clip the animator lacks",
+                R"({"objects": [{"name": "cow", "components": [{"kind": "SpriteAnimator",
+                  "defaultClip": "moo", "clips": []}]}]})",
+                ": object 'cow': component 'SpriteAnimator': field 'defaultClip': the "
+                "SpriteAnimator has no clip 'moo' (it has: none)"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (auto& ch : n)

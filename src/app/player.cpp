@@ -18,6 +18,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine.h"
 #include "platform/input_state.h"
+#include "platform/net/http_client.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/png_file.h"
 #include "platform/render/renderer.h"
@@ -98,9 +99,33 @@ class WindowInput {
   std::vector<SDL_FingerID> ids_;
 };
 
+// The back key (Escape, or the Android back button) from key events. A press
+// whose down and up both come between two frames still reads as held in the
+// next frame; a key really held stays held.
+class BackKey {
+ public:
+  void handle(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
+    SDL_Scancode code = e.key.keysym.scancode;
+    if (code != SDL_SCANCODE_ESCAPE && code != SDL_SCANCODE_AC_BACK) return;
+    held_ = e.type == SDL_KEYDOWN;
+    if (held_) pressed_ = true;
+  }
+  // Whether the key counts as held in the frame about to run.
+  bool frame() {
+    bool down = held_ || pressed_;
+    pressed_ = false;
+    return down;
+  }
+
+ private:
+  bool held_ = false;
+  bool pressed_ = false;  // went down since the last frame
+};
+
 class Player {
  public:
-  explicit Player(PlayerOptions o) : opt_(std::move(o)) {}
+  Player(PlayerOptions o, const PlayerHooks& hooks) : opt_(std::move(o)), hooks_(hooks) {}
 
   int run() {
     if (!opt_.input.empty()) script_ = ScriptedInput::fromFile(opt_.input);
@@ -136,14 +161,17 @@ class Player {
   }
 
  private:
+  // The number of the frame that runs next.
+  long nextFrame() const { return static_cast<long>(engine_->clock().frame) + (stepped_ ? 1 : 0); }
+
   // One frame: scripted and live input, then the engine's frame.
   void frame(double dt, bool keyBack) {
-    long n = static_cast<long>(engine_->clock().frame) + (stepped_ ? 1 : 0);
-    bool back = script_.apply(n, touches_, *engine_) || keyBack;
+    bool back = script_.apply(nextFrame(), touches_, *engine_) || keyBack;
     engine_->input().touches = touches_.frame();
     engine_->input().backKeyDown = back;
     engine_->step(dt);
     stepped_ = true;
+    if (hooks_.afterFrame) hooks_.afterFrame(*engine_);
   }
 
   bool finished() const {
@@ -175,6 +203,8 @@ class Player {
 
   int runHeadless() {
     double dt = opt_.fixedDt.value_or(1.0 / 60.0);
+    // A scripted run sees every web answer in the frame after it was asked.
+    engine_->service<HttpClient>().setWaitEachPoll(true);
     long frames = opt_.frames.value_or(
         std::max({kHeadlessDefaultFrames, script_.lastFrame() + 1, lastScreenshotFrame() + 1}));
     // Frames are only drawn when a screenshot wants them, into an offscreen
@@ -212,6 +242,8 @@ class Player {
   }
 
   int runWindow() {
+    // The Android back button comes as a key event instead of ending the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::cerr << "picturebook: cannot open a window: " << SDL_GetError() << "\n";
       return 1;
@@ -241,11 +273,13 @@ class Player {
     bool ok = true;
     engine_->app().setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     WindowInput input(touches_);
+    BackKey backKey;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool running = true;
     bool minimised = false;
     while (running) {
+      if (hooks_.beforeEvents) hooks_.beforeEvents(nextFrame());
       SDL_Event e;
       while (minimised ? SDL_WaitEventTimeout(&e, 200) : SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) running = false;
@@ -270,15 +304,14 @@ class Player {
         engine_->input().screenWidth = w;
         engine_->input().screenHeight = h;
         input.handle(e, w, h);
+        backKey.handle(e);
         if (minimised) break;
       }
       auto now = Clock::now();
       double dt = opt_.fixedDt.value_or(
           std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame));
       last = now;
-      const Uint8* keys = SDL_GetKeyboardState(nullptr);
-      bool back = keys[SDL_SCANCODE_ESCAPE] || keys[SDL_SCANCODE_AC_BACK];
-      frame(dt, back);
+      frame(dt, backKey.frame());
       if (finished()) running = false;
       // A frame that would look like the last one is not drawn again.
       if (!minimised) {
@@ -340,6 +373,7 @@ class Player {
   }
 
   PlayerOptions opt_;
+  PlayerHooks hooks_;
   std::unique_ptr<Engine> engine_;
   ScriptedInput script_;
   TouchTracker touches_;
@@ -348,7 +382,7 @@ class Player {
 
 }  // namespace
 
-int runPlayer(const std::vector<std::string>& args) {
+int runPlayer(const std::vector<std::string>& args, const PlayerHooks& hooks) {
   PlayerOptions options;
   try {
     options = parsePlayerOptions(args);
@@ -361,7 +395,7 @@ int runPlayer(const std::vector<std::string>& args) {
     return 0;
   }
   try {
-    return Player(options).run();
+    return Player(options, hooks).run();
   } catch (const SceneError& e) {
     std::cerr << "picturebook: " << e.what() << "\n";
   } catch (const InputError& e) {

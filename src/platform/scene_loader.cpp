@@ -91,8 +91,12 @@ class SceneBuilder : public RefResolver {
     }
     readList(doc, "objects", false);
     readList(doc, "templates", true);
-    // Settings last, so references may point forwards.
+    // Settings last, so references may point forwards; then what settings
+    // name on other components (clips, operations), once all are in place;
+    // then each component checks that the scene gave it what it needs.
     for (auto& p : pending_) applySettings(p);
+    for (auto& p : pending_) checkSettings(p);
+    for (auto& p : pending_) checkComponent(p);
   }
 
   // Follows the path one name at a time through every object that carries
@@ -259,7 +263,7 @@ class SceneBuilder : public RefResolver {
       const FieldInfo* f = c.classInfo().field(key);
       if (!f) fail(p.objectPath, "unknown setting", kind, key);
       try {
-        if (f->check) f->check(value);
+        if (f->accepts) f->accepts(value);
         f->load(c, value, *this);
       } catch (const FieldError& e) {
         fail(p.objectPath, e.what(), kind, key);
@@ -270,6 +274,28 @@ class SceneBuilder : public RefResolver {
   }
 
   glm::vec3 readVec3(const json& j) { return FieldCodec<glm::vec3>::read(j, *this); }
+
+  void checkSettings(const Pending& p) {
+    const Component& c = *p.component;
+    for (auto& f : c.classInfo().fields) {
+      if (!f.check) continue;
+      try {
+        f.check(c);
+      } catch (const FieldError& e) {
+        fail(p.objectPath, e.what(), std::string(c.kind()), f.name);
+      }
+    }
+  }
+
+  void checkComponent(const Pending& p) {
+    const ClassInfo& info = p.component->classInfo();
+    if (!info.check) return;
+    try {
+      info.check(*p.component);
+    } catch (const FieldError& e) {
+      fail(p.objectPath, e.what(), info.kind);
+    }
+  }
 
   Engine& engine_;
   std::string label_;

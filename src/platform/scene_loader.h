@@ -22,6 +22,9 @@ class Engine;
 // component: "kind" (required), "enabled", then its settings by exact name.
 // Object references are paths of names from the root ("GUI/Dialog/Ok");
 // template references start with "templates/" ("templates/Egg").
+// Once every setting is read, each component runs its load check
+// (ClassInfo::check), so a figure that lacks its marker, sound source or clip
+// refuses the file with the same kind of message.
 //
 // Limits: objects nest at most 64 deep and the JSON text at most 256 levels;
 // a name is one step of a path (not empty, not only white space, no '/', no
