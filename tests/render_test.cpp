@@ -127,8 +127,8 @@ TEST_F(RenderTest, EveryBadPictureIsLoggedOnceAndOversizedOnesAreNotDecoded) {
   for (const char* name : {"wide.png", "cut.png", "zero.png", "missing.png"}) {
     int lines = 0;
     for (auto& l : s.trace())
-      if (l.find(std::string("log error picture cannot be made: ") + name + " (") !=
-          std::string::npos)
+      if (l.find(std::string("log error picture cannot be made: ") + (dir / name).string() +
+                 ": ") != std::string::npos)
         ++lines;
     EXPECT_EQ(lines, 1) << name;
   }
@@ -151,8 +151,8 @@ TEST_F(RenderTest, HugeMeasuresAreClampedWhenDrawn) {
   SUCCEED();
 }
 
-TEST_F(RenderTest, EmojiGlyphsAreDrawnInColour) {
-  TestScene s({.content = dir, .width = 320, .height = 180});
+TEST_F(RenderTest, EmojiPicturesAreDrawnInColourFromTheBakedSheets) {
+  TestScene s({.width = 320, .height = 180});
   s.loadJson(scene(R"({"name": "Apple", "components": [
     {"kind": "SpriteRenderer", "picture": "🍎", "size": [12, 12]}]})"));
   s.frame();
