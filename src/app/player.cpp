@@ -12,9 +12,12 @@
 #include <random>
 #include <thread>
 
+#include "app/app_lifecycle.h"
+#include "app/drawable_pixels.h"
 #include "app/player_options.h"
 #include "app/scene_dump.h"
 #include "app/scripted_input.h"
+#include "platform/assets/picture_sheets.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine.h"
 #include "platform/input_state.h"
@@ -28,6 +31,7 @@ namespace pb {
 namespace {
 
 constexpr long kHeadlessDefaultFrames = 600;
+constexpr const char* kIconPicture = "🐤";
 constexpr double kLongestFrame = 0.1;  // seconds; longer real frames are clamped
 
 // The content root: the one installed next to the binary
@@ -53,6 +57,14 @@ std::filesystem::path findPrefs(const PlayerOptions& o) {
     return path;
   }
   return {};
+}
+
+// A scene that cannot be played: logged, and in a window also shown in a
+// message box, since nobody reads standard error on a tablet.
+void reportSceneError(const PlayerOptions& o, const std::string& text) {
+  std::cerr << "picturebook: " << text << "\n";
+  if (!o.headless)
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Picture Book", text.c_str(), nullptr);
 }
 
 // Mouse and touch-screen fingers of a window, turned into tracker fingers.
@@ -150,7 +162,7 @@ class Player {
     engine_->input().screenWidth = opt_.width;
     engine_->input().screenHeight = opt_.height;
     if (!engine_->scenes().find(opt_.scene)) {
-      std::cerr << "picturebook: " << engine_->scenes().missingMessage(opt_.scene) << "\n";
+      reportSceneError(opt_, engine_->scenes().missingMessage(opt_.scene));
       return 1;
     }
     engine_->loadSceneNow(opt_.scene);
@@ -241,9 +253,19 @@ class Player {
     return ok;
   }
 
+  // The window's icon: the title's chick, from the baked art.
+  void setWindowIcon(SDL_Window* window) {
+    PictureSheets sheets(engine_->assets());
+    if (SDL_Surface* icon = sheets.load(kIconPicture)) {
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+
   int runWindow() {
-    // The Android back button comes as a key event instead of ending the app.
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Landscape only, the Android back button as a key event instead of
+    // ending the app, no screen saver while playing.
+    setPlatformHints();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::cerr << "picturebook: cannot open a window: " << SDL_GetError() << "\n";
       return 1;
@@ -266,8 +288,10 @@ class Player {
       SDL_Quit();
       return 1;
     }
+    setWindowIcon(window);
     auto drawer = std::make_unique<Renderer>(*engine_, renderer);
     engine_->service<AudioMixer>().open();
+    AppLifecycle life(*engine_);
     bool fullscreen = opt_.fullscreen;
     bool mustDraw = true;
     bool ok = true;
@@ -281,7 +305,8 @@ class Player {
     while (running) {
       if (hooks_.beforeEvents) hooks_.beforeEvents(nextFrame());
       SDL_Event e;
-      while (minimised ? SDL_WaitEventTimeout(&e, 200) : SDL_PollEvent(&e)) {
+      while (minimised || life.inBackground() ? SDL_WaitEventTimeout(&e, 200) : SDL_PollEvent(&e)) {
+        life.handle(e);
         if (e.type == SDL_QUIT) running = false;
         if (e.type == SDL_WINDOWEVENT) {
           if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised = true;
@@ -299,14 +324,23 @@ class Player {
           fullscreen = !fullscreen;
           SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         }
-        int w = 0, h = 0;
+        // Layout, touches and drawing all in drawable pixels, which on a
+        // high-density screen are more than the window's points.
+        int w = 0, h = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window, &w, &h);
-        engine_->input().screenWidth = w;
-        engine_->input().screenHeight = h;
-        input.handle(e, w, h);
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        engine_->input().screenWidth = pw;
+        engine_->input().screenHeight = ph;
+        input.handle(toDrawablePixels(e, w, h, pw, ph), pw, ph);
         backKey.handle(e);
         if (minimised) break;
       }
+      // In the background no frame runs and nothing is drawn.
+      if (life.inBackground()) {
+        last = Clock::now();
+        continue;
+      }
+      if (life.takeRedraw()) mustDraw = true;
       auto now = Clock::now();
       double dt = opt_.fixedDt.value_or(
           std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame));
@@ -397,7 +431,7 @@ int runPlayer(const std::vector<std::string>& args, const PlayerHooks& hooks) {
   try {
     return Player(options, hooks).run();
   } catch (const SceneError& e) {
-    std::cerr << "picturebook: " << e.what() << "\n";
+    reportSceneError(options, e.what());
   } catch (const InputError& e) {
     std::cerr << "picturebook: " << e.what() << "\n";
   }

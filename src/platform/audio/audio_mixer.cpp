@@ -87,6 +87,7 @@ int AudioMixer::play(const std::string& clip, bool loop, float volume, bool spok
   if (!c) return -1;
   int voice = Mix_PlayChannel(-1, c, loop ? -1 : 0);
   if (voice >= 0) {
+    if (paused_) Mix_Pause(voice);
     Mix_Volume(voice, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     spoken_[voice] = spoken;
   }
@@ -104,6 +105,16 @@ void AudioMixer::stop(int voice, const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it != chunks_.end() && it->second && Mix_GetChunk(voice) == it->second && Mix_Playing(voice))
     Mix_HaltChannel(voice);
+}
+
+void AudioMixer::pause() {
+  paused_ = true;
+  if (open_) Mix_Pause(-1);
+}
+
+void AudioMixer::resume() {
+  paused_ = false;
+  if (open_) Mix_Resume(-1);
 }
 
 void AudioMixer::releaseUnused() {

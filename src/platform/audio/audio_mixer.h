@@ -37,6 +37,11 @@ class AudioMixer {
   void stopAll(bool spoken);
   // Stops a voice if it still plays that clip.
   void stop(int voice, const std::string& clip);
+  // Holds every voice where it is (the app went to the background) and lets
+  // them go on; a clip started while paused waits too.
+  void pause();
+  void resume();
+  bool isPaused() const { return paused_; }
   // Frees the loaded clips that no voice plays.
   void releaseUnused();
 
@@ -47,6 +52,7 @@ class AudioMixer {
 
   Engine& engine_;
   bool open_ = false;
+  bool paused_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, std::optional<double>> lengths_;
   std::set<std::string> reported_;

@@ -125,18 +125,10 @@ SDL_Surface* TextureCache::cutFromSheet(const std::string& picture) {
     it = sheetSurfaces_.emplace(place->sheet, Sheet{loaded, frame_}).first;
   }
   it->second.lastUsed = frame_;
-  SDL_Surface* sheet = it->second.surface;
-  if (!sheet) return nullptr;
-  SDL_Rect from{place->x, place->y, place->width, place->height};
-  if (from.x + from.w > sheet->w || from.y + from.h > sheet->h) {
+  SDL_Surface* cut = PictureSheets::cut(it->second.surface, *place);
+  if (!cut && it->second.surface)
     log_.error("picture \"" + picture + "\" lies outside its art sheet " +
                content_.where(place->sheet));
-    return nullptr;
-  }
-  SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, from.w, from.h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!cut) return nullptr;
-  SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(sheet, &from, cut, nullptr);
   return cut;
 }
 
