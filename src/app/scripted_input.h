@@ -63,7 +63,9 @@ class ScriptedInput {
     std::string path;
     int line = 0;
   };
-  std::vector<Event> events_;
+  std::vector<Event> events_;       // by frame
+  size_t next_ = 0;                 // the first event not applied yet
+  std::multimap<long, Event> ups_;  // the finger lifts of taps, by frame
   std::map<long, double> frameTimes_;
   std::optional<std::uint32_t> seed_;
   std::optional<glm::ivec2> size_;
