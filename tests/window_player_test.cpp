@@ -9,7 +9,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,7 +84,9 @@ class CaptureErr {
     while (std::getline(in, line)) {
       if (!line.starts_with("trace ")) continue;
       // A web error's text tells the milliseconds it took on the wall clock.
-      line = std::regex_replace(line, std::regex(" after [0-9]+ ms"), " after (time)");
+      if (auto at = line.find(" after "); at != std::string::npos)
+        if (auto ms = line.find(" ms", at); ms != std::string::npos)
+          line = line.substr(0, at) + " after (time)" + line.substr(ms + 3);
       out += line + "\n";
     }
     return out;
