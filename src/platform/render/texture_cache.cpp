@@ -102,8 +102,13 @@ FontKind TextureCache::fontFor(const std::string& utf8) {
 }
 
 std::pair<int, int> TextureCache::measure(const std::string& utf8, FontKind kind, int pixelSize) {
+  Measures& known = measures_[{int(kind), pixelSize}];
+  if (auto it = known.find(std::string_view(utf8)); it != known.end()) return it->second;
   int w = 0, h = 0;
   if (TTF_Font* f = font(kind, pixelSize)) TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+  // Texts that change all the time (a counter) must not pile up.
+  if (known.size() > 512) known.clear();
+  known.emplace(utf8, std::make_pair(w, h));
   return {w, h};
 }
 
