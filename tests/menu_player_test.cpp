@@ -77,7 +77,7 @@ TEST_F(MenuPlayer, DragTapALevelPictureArriveAndComeBackWithTheBackKey) {
   ASSERT_TRUE(dump.is_object()) << "no scene dump";
   EXPECT_EQ(dump["scene"], "Garden");
   EXPECT_TRUE(hasObject("GUI"));
-  EXPECT_TRUE(hasObject("Flower"));
+  EXPECT_TRUE(hasObject("Flowers/Tulip"));
   EXPECT_FALSE(hasObject("Garden")) << "the carrier is gone in the level";
 
   ASSERT_EQ(run(300), 0) << trace;

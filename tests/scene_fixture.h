@@ -33,7 +33,8 @@ struct SceneOptions {
   int width = 1280;                                       // screen size in pixels
   int height = 720;
   double dt = 1.0 / 60.0;  // fixed frame time, seconds
-  std::uint32_t seed = 5489u;
+  std::uint32_t seed = 5489u;  // of the random service and of the components' own generators
+  bool systemSeeds = false;    // the components' own generators seeded by the system, as in a launch
 };
 
 class TestScene {
@@ -189,6 +190,7 @@ class TestScene {
     c.contentDir = o.content;
     c.prefsDir = o.prefs;
     c.seed = o.seed;
+    if (!o.systemSeeds) c.generatorSeed = o.seed;
     c.quietLog = true;
     return c;
   }

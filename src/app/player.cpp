@@ -104,8 +104,15 @@ class Player {
     cfg.prefsDir = findPrefs(opt_);
     cfg.platform = opt_.platform;
     cfg.language = opt_.language ? *opt_.language : systemLanguageName();
-    // Headless runs repeat exactly; a child playing gets fresh chances.
-    if (!opt_.headless) cfg.seed = std::random_device{}();
+    // Headless runs repeat exactly, and so does any run given a seed; a child
+    // playing gets fresh chances. The gate's digits are fresh at every launch
+    // unless a seed is given.
+    if (opt_.seed) {
+      cfg.seed = *opt_.seed;
+      cfg.generatorSeed = *opt_.seed;
+    } else if (!opt_.headless) {
+      cfg.seed = std::random_device{}();
+    }
     engine_ = std::make_unique<Engine>(cfg);
     if (opt_.trace)
       engine_->trace().setSink([](const std::string& line) { std::cerr << line << '\n'; });

@@ -37,7 +37,10 @@ std::string playerHelp() {
   --dump-scene FILE        at exit, write the scene's objects as JSON
   --prefs DIR              preferences folder (default: the user's data folder)
   --platform KIND          android, iphone or other (default other)
-  --language NAME          system language the game sees (e.g. German)
+  --language NAME          system language the game sees (e.g. German, Japanese,
+                           ChineseSimplified; default: the system's own)
+  --seed N                 seed every random draw (the parental gate's digits too),
+                           so a run repeats; default: fresh digits every launch
   --trace                  engine events on standard error, one per line
   --help                   this text
 )";
@@ -93,7 +96,13 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
       if (!parsePlatform(v, o.platform))
         throw UsageError("--platform: expected android, iphone or other, got '" + v + "'");
     } else if (a == "--language") {
-      o.language = value();
+      const std::string& v = value();
+      auto language = parseLanguage(v);
+      if (!language || *language == SystemLanguage::Unknown)
+        throw UsageError("--language: '" + v + "' is not a language name (e.g. English, German)");
+      o.language = languageName(*language);
+    } else if (a == "--seed") {
+      o.seed = number<std::uint32_t>(a, value());
     } else if (a == "--trace") {
       o.trace = true;
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -35,7 +36,8 @@ struct PlayerOptions {
   std::filesystem::path dumpScene;
   std::optional<std::filesystem::path> prefs;
   PlatformKind platform = PlatformKind::Other;
-  std::optional<std::string> language;
+  std::optional<std::string> language;  // a name of the platform's language list
+  std::optional<std::uint32_t> seed;     // of every random draw, for a run that repeats
   bool trace = false;
   bool help = false;
 };

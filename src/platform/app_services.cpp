@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <utility>
 
 #include "platform/log.h"
@@ -42,6 +43,69 @@ void AppServices::quit() {
 void AppServices::openUrl(std::string_view url) {
   trace_.event("open-url", url);
   if (opener_) opener_(std::string(url));
+}
+
+namespace {
+constexpr const char* kLanguageNames[] = {"Afrikaans",
+                                          "Arabic",
+                                          "Basque",
+                                          "Belarusian",
+                                          "Bulgarian",
+                                          "Catalan",
+                                          "Chinese",
+                                          "Czech",
+                                          "Danish",
+                                          "Dutch",
+                                          "English",
+                                          "Estonian",
+                                          "Faroese",
+                                          "Finnish",
+                                          "French",
+                                          "German",
+                                          "Greek",
+                                          "Hebrew",
+                                          "Hungarian",
+                                          "Icelandic",
+                                          "Indonesian",
+                                          "Italian",
+                                          "Japanese",
+                                          "Korean",
+                                          "Latvian",
+                                          "Lithuanian",
+                                          "Norwegian",
+                                          "Polish",
+                                          "Portuguese",
+                                          "Romanian",
+                                          "Russian",
+                                          "SerboCroatian",
+                                          "Slovak",
+                                          "Slovenian",
+                                          "Spanish",
+                                          "Swedish",
+                                          "Thai",
+                                          "Turkish",
+                                          "Ukrainian",
+                                          "Vietnamese",
+                                          "ChineseSimplified",
+                                          "ChineseTraditional",
+                                          "Unknown"};
+static_assert(std::size(kLanguageNames) == int(SystemLanguage::Unknown) + 1);
+}  // namespace
+
+const char* languageName(SystemLanguage language) {
+  int i = int(language);
+  return i >= 0 && i < int(std::size(kLanguageNames)) ? kLanguageNames[i] : "Unknown";
+}
+
+std::optional<SystemLanguage> parseLanguage(std::string_view name) {
+  for (int i = 0; i < int(std::size(kLanguageNames)); ++i) {
+    std::string_view n = kLanguageNames[i];
+    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+          return std::tolower((unsigned char)a) == std::tolower((unsigned char)b);
+        }))
+      return SystemLanguage(i);
+  }
+  return std::nullopt;
 }
 
 std::string languageNameForLocale(std::string_view code) {

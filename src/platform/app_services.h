@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,59 @@ enum class PlatformKind { Android, IPhone, Other };
 const char* platformName(PlatformKind kind);
 // "android", "iphone" or "other" (any letter case); false for anything else.
 bool parsePlatform(std::string_view text, PlatformKind& out);
+
+// The platform's fixed list of system languages. The numbers belong to the
+// list (scenes and stored values may hold them), so new values only go at
+// the end.
+enum class SystemLanguage {
+  Afrikaans = 0,
+  Arabic,
+  Basque,
+  Belarusian,
+  Bulgarian,
+  Catalan,
+  Chinese,
+  Czech,
+  Danish,
+  Dutch,
+  English = 10,
+  Estonian,
+  Faroese,
+  Finnish,
+  French,
+  German,
+  Greek,
+  Hebrew,
+  Hungarian,
+  Icelandic,
+  Indonesian = 20,
+  Italian,
+  Japanese,
+  Korean,
+  Latvian,
+  Lithuanian,
+  Norwegian,
+  Polish,
+  Portuguese,
+  Romanian,
+  Russian = 30,
+  SerboCroatian,
+  Slovak,
+  Slovenian,
+  Spanish,
+  Swedish,
+  Thai,
+  Turkish,
+  Ukrainian,
+  Vietnamese,
+  ChineseSimplified = 40,
+  ChineseTraditional,
+  Unknown
+};
+// The language's English name as it stands in the list ("German", "ChineseSimplified").
+const char* languageName(SystemLanguage language);
+// The language of such a name, in any letter case; empty for a name not in the list.
+std::optional<SystemLanguage> parseLanguage(std::string_view name);
 
 // What the game asks of the application around it.
 class AppServices {
@@ -28,7 +82,11 @@ class AppServices {
 
   PlatformKind platform = PlatformKind::Other;
   std::string systemLanguage = "English";  // English name of the device's language
-  int targetFrameRate = 60;                // frames per second the driver aims for
+  // systemLanguage as a value of the list; Unknown for a name not in it.
+  SystemLanguage language() const {
+    return parseLanguage(systemLanguage).value_or(SystemLanguage::Unknown);
+  }
+  int targetFrameRate = 60;  // frames per second the driver aims for
   float timeScale = 1.0f;
 
  private:
@@ -38,7 +96,8 @@ class AppServices {
 };
 
 // The English name of the language of a locale code such as "de" or "pt_BR";
-// "Unknown" when the code is not one the game knows.
+// "Unknown" when the code is not one the game knows. Every Chinese locale is
+// "Chinese", the list's plain Chinese value.
 std::string languageNameForLocale(std::string_view code);
 // The device's preferred language as an English name (SDL's locale).
 std::string systemLanguageName();

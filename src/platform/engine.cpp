@@ -11,6 +11,7 @@ namespace pb {
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       random_(config_.seed),
+      seeds_(config_.generatorSeed ? SeedSource(*config_.generatorSeed) : SeedSource()),
       log_(trace_),
       app_(trace_),
       prefs_(nullptr),

@@ -44,7 +44,9 @@ struct EngineConfig {
   std::filesystem::path prefsDir;    // empty: preferences in memory only
   PlatformKind platform = PlatformKind::Other;
   std::string language = "English";
-  std::uint32_t seed = 5489u;
+  std::uint32_t seed = 5489u;  // of the random service
+  // Of the generators components make for themselves; empty: from the system.
+  std::optional<std::uint32_t> generatorSeed;
   bool quietLog = false;  // no SDL log output (tests)
 
   // Defaults with the log kept off the console: tests and benchmarks.
@@ -79,6 +81,7 @@ class Engine {
   const FrameClock& clock() const { return clock_; }
   InputState& input() { return input_; }
   Random& random() { return random_; }
+  SeedSource& seeds() { return seeds_; }
   Preferences& prefs() { return *prefs_; }
   AppServices& app() { return app_; }
   Log& log() { return log_; }
@@ -171,6 +174,7 @@ class Engine {
   FrameClock clock_;
   InputState input_;
   Random random_;
+  SeedSource seeds_;
   Trace trace_;
   Log log_;
   AppServices app_;

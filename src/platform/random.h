@@ -29,4 +29,21 @@ class Random {
   std::mt19937 gen_;
 };
 
+// Seeds for the generators that components make for themselves (a new
+// generator "with its default seed"). Without a seed of its own each one
+// comes from the system's entropy source, so no two launches repeat; given
+// one (tests, the player's --seed), they follow from it and a run repeats.
+class SeedSource {
+ public:
+  SeedSource() = default;
+  explicit SeedSource(std::uint32_t seed) : fixed_(true), gen_(seed) {}
+
+  std::uint32_t next() { return fixed_ ? std::uint32_t(gen_()) : std::random_device{}(); }
+  bool fixed() const { return fixed_; }
+
+ private:
+  bool fixed_ = false;
+  std::mt19937 gen_;
+};
+
 }  // namespace pb

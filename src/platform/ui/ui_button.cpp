@@ -34,9 +34,13 @@ nlohmann::json FieldCodec<UICallback>::write(const UICallback& c) {
 
 void UIButton::onEnable() { engine().service<UIInput>(); }
 
-void UIButton::click() {
-  // A callback may load a scene or destroy this button; work on a copy.
-  std::vector<UICallback> calls = onClick;
+void UIButton::click() { runCallbacks(onClick, *this); }
+
+void runCallbacks(const std::vector<UICallback>& callbacks, Component& caller) {
+  // A callback may load a scene or destroy the caller; work on a copy.
+  std::vector<UICallback> calls = callbacks;
+  Engine& engine = caller.engine();
+  std::string who = caller.gameObject().path();
   for (auto& cb : calls) {
     GameObject* o = cb.target.get();
     Component* found = nullptr;
@@ -50,7 +54,7 @@ void UIButton::click() {
       }
     }
     if (!found) {
-      engine().log().error("button " + gameObject().path() + ": nothing answers " + cb.operation);
+      engine.log().error("button " + who + ": nothing answers " + cb.operation);
       continue;
     }
     found->callOperation(cb.operation);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/class_registry.h"
 #include "platform/object_ref.h"
@@ -15,6 +16,13 @@ struct UICallback {
   std::string operation;
   std::string component;  // kind; empty: the first component with the operation
 };
+
+class Component;
+
+// Runs the callbacks in order on behalf of `caller` (a button). A callback
+// whose target is gone or has no such operation is logged and skipped; a
+// callback may load a scene or destroy the caller.
+void runCallbacks(const std::vector<UICallback>& calls, Component& caller);
 
 template <>
 struct FieldCodec<UICallback> {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/camera.h"
+
+namespace pb {
+
+class Engine;
+class GameObject;
+
+// How many fingers of this frame's touch list are on `area` (the object or
+// any of its descendants), judged by the nearest collider the UI camera sees
+// under each finger. A finger lifting in this frame still counts; a
+// cancelled one does not. A palm resting on a panel shows as more than one.
+int fingersOn(Engine& engine, const GameObject& area, std::string_view cameraTag = kGuiCameraTag);
+
+}  // namespace pb

@@ -1,0 +1,184 @@
+#include "parent_area/gui_buttons.h"
+
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/physics/box_collider.h"
+
+namespace pb {
+
+PB_COMPONENT(GuiButtons) {
+  c.field("SettingAppDialog", &GuiButtons::SettingAppDialog)
+      .field("DownloadAppDialog", &GuiButtons::DownloadAppDialog)
+      .field("RateAppDialog", &GuiButtons::RateAppDialog)
+      .field("NewGameDownloadDialog", &GuiButtons::NewGameDownloadDialog)
+      .field("SettingButton", &GuiButtons::SettingButton)
+      .field("DownloadAppsButton", &GuiButtons::DownloadAppsButton)
+      .field("ParentCheck", &GuiButtons::parentCheck)
+      .field("LevelHolder", &GuiButtons::LevelHolder)
+      .field("AndroidRateApp", &GuiButtons::AndroidRateApp)
+      .field("IphoneRateApp", &GuiButtons::IphoneRateApp)
+      .field("ParentCheckStatus", &GuiButtons::ParentCheckStatus)
+      .op("OpenSettingAppsDialog", &GuiButtons::OpenSettingAppsDialog)
+      .op("CheckParentOpenSettingAppsDialog", &GuiButtons::CheckParentOpenSettingAppsDialog)
+      .op("CloseSettingAppDialog", &GuiButtons::CloseSettingAppDialogPlain)
+      .op("CloseSettingAppDialogPlain", &GuiButtons::CloseSettingAppDialogPlain)
+      .op("CloseParentCheck", &GuiButtons::CloseParentCheck)
+      .op("OpenDownLoadMoreAppsDialog", &GuiButtons::OpenDownLoadMoreAppsDialog)
+      .op("CheckParentOpenDownLoadMoreAppsDialog",
+          &GuiButtons::CheckParentOpenDownLoadMoreAppsDialog)
+      .op("CloseDownloadMoreApps", &GuiButtons::CloseDownloadMoreApps)
+      .op("OpenRateAppDialog", &GuiButtons::OpenRateAppDialog)
+      .op("CheckParentOpenRateAppDialog", &GuiButtons::CheckParentOpenRateAppDialog)
+      .op("RateAppAndCloseDialog", &GuiButtons::RateAppAndCloseDialog)
+      .op("CloseRateAppDialog", &GuiButtons::CloseRateAppDialog)
+      .op("EnableAllColliderBoxes", &GuiButtons::EnableAllColliderBoxes)
+      .op("SetCoolDown", &GuiButtons::SetCoolDown);
+}
+
+namespace {
+
+constexpr double kGatePoll = 0.1;         // seconds between looks at the gate status
+constexpr double kCollidersReturn = 0.4;  // seconds from a close to taps on the menu
+constexpr double kBackCoolDown = 1.0;     // seconds after the last back-key frame
+
+void setActive(const ObjectRef& o, bool active) {
+  if (o) o->setActive(active);
+}
+bool isOpen(const ObjectRef& o) { return o && o->activeOwn(); }
+
+void switchBoxes(GameObject& o, bool on) {
+  for (auto& c : o.components())
+    if (auto* box = dynamic_cast<BoxCollider*>(c.get())) box->setEnabled(on);
+  for (GameObject* child : o.children())
+    if (child->activeOwn()) switchBoxes(*child, on);
+}
+
+}  // namespace
+
+void GuiButtons::start() {
+  if (IphoneRateApp.empty()) engine().log().error("you need IphoneRateApp!!!");
+  if (AndroidRateApp.empty()) engine().log().error("you need AndroidRateApp!!!");
+}
+
+void GuiButtons::update() {
+  if (!engine().input().backKeyDown) return;
+  if (isOpen(RateAppDialog)) {
+    CloseRateAppDialog();
+    CoolDown = true;
+  } else if (isOpen(DownloadAppDialog)) {
+    CloseDownloadMoreApps();
+    CoolDown = true;
+  } else if (isOpen(SettingAppDialog)) {
+    CloseSettingAppDialog(true);
+    CoolDown = true;
+  } else if (isOpen(NewGameDownloadDialog)) {
+    EnableButtonsAndBackGroundClicks();
+    NewGameDownloadDialog->setActive(false);
+    CoolDown = true;
+  }
+  cancelScheduled("SetCoolDown");
+  schedule("SetCoolDown", kBackCoolDown);
+  if (!CoolDown) {
+    engine().log().info("exit");
+    engine().app().quit();
+  }
+}
+
+void GuiButtons::OpenSettingAppsDialog() {
+  ParentCheckStatus = 0;
+  DisableButtonsAndBackGroundClicks();
+  setActive(parentCheck, true);
+  scheduleRepeating("CheckParentOpenSettingAppsDialog", kGatePoll, kGatePoll);
+}
+
+void GuiButtons::CheckParentOpenSettingAppsDialog() {
+  if (ParentCheckStatus == 1) {
+    EnableButtonsAndBackGroundClicks();
+    setActive(SettingAppDialog, false);
+    setActive(parentCheck, false);
+    cancelScheduled("CheckParentOpenSettingAppsDialog");
+  } else if (ParentCheckStatus == 2) {
+    DisableButtonsAndBackGroundClicks();
+    setActive(parentCheck, false);
+    setActive(SettingAppDialog, true);
+    cancelScheduled("CheckParentOpenSettingAppsDialog");
+  }
+}
+
+void GuiButtons::CloseSettingAppDialog(bool enableBackgroundButtons) {
+  if (enableBackgroundButtons) EnableButtonsAndBackGroundClicks();
+  setActive(SettingAppDialog, false);
+}
+
+void GuiButtons::CloseParentCheck() { ParentCheckStatus = 1; }
+
+void GuiButtons::OpenDownLoadMoreAppsDialog() {
+  ParentCheckStatus = 0;
+  DisableButtonsAndBackGroundClicks();
+  setActive(DownloadAppDialog, true);
+}
+
+void GuiButtons::CheckParentOpenDownLoadMoreAppsDialog() {
+  if (ParentCheckStatus == 2) {
+    DisableButtonsAndBackGroundClicks();
+    setActive(DownloadAppDialog, true);
+    cancelScheduled("CheckParentOpenDownLoadMoreAppsDialog");
+  } else if (ParentCheckStatus == 1) {
+    cancelScheduled("CheckParentOpenDownLoadMoreAppsDialog");
+  }
+}
+
+void GuiButtons::CloseDownloadMoreApps() {
+  EnableButtonsAndBackGroundClicks();
+  setActive(DownloadAppDialog, false);
+}
+
+void GuiButtons::OpenRateAppDialog() {
+  ParentCheckStatus = 0;
+  setActive(SettingAppDialog, false);
+  DisableButtonsAndBackGroundClicks();
+  setActive(RateAppDialog, true);
+}
+
+void GuiButtons::CheckParentOpenRateAppDialog() {
+  if (ParentCheckStatus == 2) {
+    setActive(SettingAppDialog, false);
+    DisableButtonsAndBackGroundClicks();
+    setActive(RateAppDialog, true);
+    cancelScheduled("CheckParentOpenRateAppDialog");
+  } else if (ParentCheckStatus == 1) {
+    cancelScheduled("CheckParentOpenRateAppDialog");
+  }
+}
+
+void GuiButtons::RateAppAndCloseDialog() {
+  RateApp();
+  CloseRateAppDialog();
+}
+
+void GuiButtons::CloseRateAppDialog() {
+  EnableButtonsAndBackGroundClicks();
+  setActive(RateAppDialog, false);
+}
+
+void GuiButtons::RateApp() { engine().app().openUrl(kStorePageAddress + AndroidRateApp); }
+
+void GuiButtons::DisableButtonsAndBackGroundClicks() {
+  // A switch-on still pending from a dialog closed a moment ago must not
+  // bring the level pictures back under this one.
+  cancelScheduled("EnableAllColliderBoxes");
+  DisableAllColliderBoxes();
+  setActive(SettingButton, false);
+  setActive(DownloadAppsButton, false);
+}
+
+void GuiButtons::EnableButtonsAndBackGroundClicks() {
+  schedule("EnableAllColliderBoxes", kCollidersReturn);
+  setActive(SettingButton, true);
+}
+
+void GuiButtons::switchColliderBoxes(bool on) {
+  if (LevelHolder) switchBoxes(*LevelHolder, on);
+}
+
+}  // namespace pb

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/object_ref.h"
+
+namespace pb {
+
+// The dialog manager on the main menu's "GUI" object: the settings dialog
+// (behind the parental gate), the more-apps and the rate-app dialogs, and
+// the menu's back key. While a dialog is up the menu's background is off:
+// the settings and more-apps buttons are hidden and the level pictures'
+// box colliders switched off; they come back 0.4 s after the dialog closes
+// (the more-apps button only when the menu is loaded again). The back key
+// closes the open dialog; with none open it ends the game, unless a dialog
+// was closed by it within the last second.
+class GuiButtons : public Component {
+ public:
+  ObjectRef SettingAppDialog;
+  ObjectRef DownloadAppDialog;
+  ObjectRef RateAppDialog;
+  ObjectRef NewGameDownloadDialog;  // may be empty; only the back key closes it here
+  ObjectRef SettingButton;
+  ObjectRef DownloadAppsButton;
+  ObjectRef parentCheck;       // "ParentCheck": the gate's object, inactive while no gate shows
+  ObjectRef LevelHolder;       // may be empty: no colliders are switched
+  std::string AndroidRateApp;  // the app's store identifier
+  std::string IphoneRateApp;   // only tested for presence at start
+
+  // The gate status: 0 waiting, 1 cancelled, 2 passed. Written by the gate.
+  int ParentCheckStatus = 0;
+
+  void OpenSettingAppsDialog();
+  void CheckParentOpenSettingAppsDialog();  // one step of the gate poll, every 0.1 s
+  void CloseSettingAppDialog(bool enableBackgroundButtons);
+  void CloseSettingAppDialogPlain() { CloseSettingAppDialog(true); }
+  void CloseParentCheck();
+  void OpenDownLoadMoreAppsDialog();
+  void CheckParentOpenDownLoadMoreAppsDialog();
+  void CloseDownloadMoreApps();
+  void OpenRateAppDialog();
+  void CheckParentOpenRateAppDialog();
+  void RateAppAndCloseDialog();
+  void CloseRateAppDialog();
+
+  // Run only as scheduled calls of this component.
+  void EnableAllColliderBoxes() { switchColliderBoxes(true); }
+  void SetCoolDown() { CoolDown = false; }
+
+  bool coolDown() const { return CoolDown; }
+
+  void start() override;
+  void update() override;
+
+ private:
+  void RateApp();
+  void DisableButtonsAndBackGroundClicks();
+  void EnableButtonsAndBackGroundClicks();
+  void DisableAllColliderBoxes() { switchColliderBoxes(false); }
+  void switchColliderBoxes(bool on);
+
+  bool CoolDown = false;
+};
+
+inline constexpr const char* kStorePageAddress = "market://details?id=";
+
+}  // namespace pb
