@@ -36,6 +36,8 @@ class SpriteAnimator : public Component {
 
   void start() override;
   void update() override;
+  // Until the clip shows its next frame.
+  double nextChangeIn() const override;
 
  private:
   void applyFrame();

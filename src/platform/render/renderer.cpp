@@ -323,7 +323,7 @@ bool Renderer::composeLayer(int w, int h) {
     // window's, or an offscreen picture's RGBA): the software renderer blends
     // and scales alike only between equal formats.
     SDL_Window* window = SDL_RenderGetWindow(sdl_);
-    Uint32 format = window ? SDL_GetWindowPixelFormat(window) : SDL_PIXELFORMAT_RGBA32;
+    Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32(SDL_PIXELFORMAT_RGBA32);
     if (format == SDL_PIXELFORMAT_UNKNOWN) format = SDL_PIXELFORMAT_RGBA32;
     layer_ = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!layer_) return false;
