@@ -19,6 +19,7 @@
 #include "platform/render/offscreen_target.h"
 #include "platform/render/png_file.h"
 #include "platform/render/renderer.h"
+#include "platform/services/day_clock.h"
 
 namespace pb {
 namespace {
@@ -114,6 +115,7 @@ class Player {
       cfg.seed = std::random_device{}();
     }
     engine_ = std::make_unique<Engine>(cfg);
+    if (opt_.now) engine_->service<DayClock>().set(*opt_.now);
     if (opt_.trace)
       engine_->trace().setSink([](const std::string& line) { std::cerr << line << '\n'; });
     engine_->input().screenWidth = opt_.width;

@@ -41,6 +41,8 @@ std::string playerHelp() {
                            ChineseSimplified; default: the system's own)
   --seed N                 seed every random draw (the parental gate's digits too),
                            so a run repeats; default: fresh digits every launch
+  --now "Y-M-D h:m:s"      local date-time the game starts at, e.g. "2026-12-24 18:00:00"
+                           (default the machine's clock)
   --trace                  engine events on standard error, one per line
   --help                   this text
 )";
@@ -103,6 +105,12 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
       o.language = languageName(*language);
     } else if (a == "--seed") {
       o.seed = number<std::uint32_t>(a, value());
+    } else if (a == "--now") {
+      const std::string& v = value();
+      o.now = parseDateTime(v);
+      if (!o.now)
+        throw UsageError("--now: expected a date-time such as \"2026-12-24 18:00:00\", got '" + v +
+                         "'");
     } else if (a == "--trace") {
       o.trace = true;
     } else {

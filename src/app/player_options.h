@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app_services.h"
+#include "platform/services/date_time.h"
 
 namespace pb {
 
@@ -37,7 +38,8 @@ struct PlayerOptions {
   std::optional<std::filesystem::path> prefs;
   PlatformKind platform = PlatformKind::Other;
   std::optional<std::string> language;  // a name of the platform's language list
-  std::optional<std::uint32_t> seed;     // of every random draw, for a run that repeats
+  std::optional<std::uint32_t> seed;    // of every random draw, for a run that repeats
+  std::optional<DateTime> now;          // local date-time the game starts at; empty: the machine's
   bool trace = false;
   bool help = false;
 };

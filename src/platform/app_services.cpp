@@ -40,7 +40,21 @@ void AppServices::quit() {
   quit_ = true;
 }
 
+bool isOpenableUrl(std::string_view url) {
+  auto colon = url.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string scheme(url.substr(0, colon));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return scheme == "market" || scheme == "http" || scheme == "https";
+}
+
 void AppServices::openUrl(std::string_view url) {
+  if (!isOpenableUrl(url)) {
+    log_.error("not opening '" + std::string(url) +
+               "': only market:, http: and https: addresses are opened");
+    return;
+  }
   trace_.event("open-url", url);
   if (opener_) opener_(std::string(url));
 }

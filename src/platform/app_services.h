@@ -7,6 +7,7 @@
 
 namespace pb {
 
+class Log;
 class Trace;
 
 enum class PlatformKind { Android, IPhone, Other };
@@ -70,13 +71,15 @@ std::optional<SystemLanguage> parseLanguage(std::string_view name);
 // What the game asks of the application around it.
 class AppServices {
  public:
-  explicit AppServices(Trace& trace) : trace_(trace) {}
+  AppServices(Trace& trace, Log& log) : trace_(trace), log_(log) {}
 
   // Asks the application to end after the current frame.
   void quit();
   bool quitRequested() const { return quit_; }
-  // Opens a store page or web address. The player installs the opener (the
-  // system's browser or store in a window, nothing when headless).
+  // Opens a store page or web address. Only "market:", "http:" and "https:"
+  // addresses are opened (links may come from the network); anything else is
+  // refused with an error line in the log. The player installs the opener
+  // (the system's browser or store in a window, nothing when headless).
   void openUrl(std::string_view url);
   void setUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
 
@@ -91,9 +94,14 @@ class AppServices {
 
  private:
   Trace& trace_;
+  Log& log_;
   std::function<void(const std::string&)> opener_;
   bool quit_ = false;
 };
+
+// True for the addresses openUrl opens: a "market:", "http:" or "https:"
+// scheme, in any letter case.
+bool isOpenableUrl(std::string_view url);
 
 // The English name of the language of a locale code such as "de" or "pt_BR";
 // "Unknown" when the code is not one the game knows. Every Chinese locale is

@@ -13,7 +13,7 @@ Engine::Engine(EngineConfig config)
       random_(config_.seed),
       seeds_(config_.generatorSeed ? SeedSource(*config_.generatorSeed) : SeedSource()),
       log_(trace_),
-      app_(trace_),
+      app_(trace_, log_),
       prefs_(nullptr),
       scenes_(config_.contentDir.empty() ? SceneLibrary() : SceneLibrary(config_.contentDir)) {
   log_.setQuiet(config_.quietLog);

@@ -65,7 +65,8 @@ struct EngineConfig {
 //
 // One frame (Engine::step), in this order:
 //   1. the clock advances; the driver has set the frame's input
-//   2. input phase of the systems: touches become gesture events
+//   2. input phase of the systems: touches become gesture events, web
+//      requests move on (HttpClient)
 //   3. start steps: every enabled component that has not started yet
 //   4. per-frame steps (update) of every started, enabled component
 //   5. scheduled calls that are due, then resumable routines

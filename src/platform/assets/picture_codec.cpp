@@ -1,0 +1,175 @@
+#include "platform/assets/picture_codec.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+namespace pb {
+namespace {
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+         std::uint32_t(p[3]);
+}
+int bigEndian16(const std::uint8_t* p) { return (int(p[0]) << 8) | int(p[1]); }
+
+std::optional<PictureHeader> pngHeader(std::span<const std::uint8_t> b) {
+  static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  // The signature, then the IHDR chunk: length 13, type, width, height.
+  if (b.size() < 24 || std::memcmp(b.data(), signature, 8) != 0) return std::nullopt;
+  if (bigEndian32(b.data() + 8) != 13 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
+    return std::nullopt;
+  std::uint32_t w = bigEndian32(b.data() + 16), h = bigEndian32(b.data() + 20);
+  PictureHeader header;
+  header.format = PictureFormat::Png;
+  header.width = w > 0x7fffffffu ? 0x7fffffff : int(w);
+  header.height = h > 0x7fffffffu ? 0x7fffffff : int(h);
+  return header;
+}
+
+// Walks the JPEG markers up to the first start-of-frame, which holds the size.
+std::optional<PictureHeader> jpegHeader(std::span<const std::uint8_t> b) {
+  if (b.size() < 4 || b[0] != 0xff || b[1] != 0xd8) return std::nullopt;
+  size_t i = 2;
+  while (i + 1 < b.size()) {
+    if (b[i] != 0xff) return std::nullopt;
+    std::uint8_t marker = b[i + 1];
+    if (marker == 0xff) {  // fill byte
+      ++i;
+      continue;
+    }
+    i += 2;
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;  // no length
+    if (marker == 0xd9 || marker == 0xda) return std::nullopt;  // image data before any frame
+    if (i + 2 > b.size()) return std::nullopt;
+    int length = bigEndian16(b.data() + i);
+    if (length < 2) return std::nullopt;
+    bool frame =
+        marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    if (frame) {
+      if (length < 7 || i + 7 > b.size()) return std::nullopt;
+      PictureHeader header;
+      header.format = PictureFormat::Jpeg;
+      header.height = bigEndian16(b.data() + i + 3);
+      header.width = bigEndian16(b.data() + i + 5);
+      return header;
+    }
+    i += size_t(length);
+  }
+  return std::nullopt;
+}
+
+bool fail(std::string* why, std::string text) {
+  if (why) *why = std::move(text);
+  return false;
+}
+
+// libpng reports errors by longjmp; nothing with a destructor lives between
+// the setjmp and the calls that may jump.
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void noFlush(png_structp) {}
+
+bool encodeRows(std::vector<std::uint8_t>& out, const RgbaRows& rows, png_bytep* rowPointers,
+                PngSpeed speed) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  bool ok = false;
+  if (info && setjmp(png_jmpbuf(png)) == 0) {
+    png_set_write_fn(png, &out, appendBytes, noFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width),
+                 static_cast<png_uint_32>(rows.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (speed == PngSpeed::Fast) {
+      png_set_compression_level(png, 1);
+      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
+    png_write_info(png, info);
+    png_write_image(png, rowPointers);
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  return ok;
+}
+
+}  // namespace
+
+std::optional<PictureHeader> readPictureHeader(std::span<const std::uint8_t> bytes) {
+  if (auto h = pngHeader(bytes)) return h;
+  return jpegHeader(bytes);
+}
+
+std::optional<Image> decodePicture(std::span<const std::uint8_t> bytes, std::string* why,
+                                   int maxSide) {
+  auto header = readPictureHeader(bytes);
+  if (!header) {
+    fail(why, "not a PNG or JPEG image");
+    return std::nullopt;
+  }
+  if (header->width < 1 || header->height < 1 || header->width > maxSide ||
+      header->height > maxSide) {
+    fail(why, "picture of " + std::to_string(header->width) + " x " +
+                  std::to_string(header->height) + " pixels is larger than " +
+                  std::to_string(maxSide) + " x " + std::to_string(maxSide));
+    return std::nullopt;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) {
+    fail(why, SDL_GetError());
+    return std::nullopt;
+  }
+  // Only the decoder the header named runs on these bytes.
+  SDL_Surface* decoded =
+      IMG_LoadTyped_RW(rw, 1, header->format == PictureFormat::Png ? "PNG" : "JPG");
+  if (!decoded) {
+    fail(why, std::string("damaged image: ") + IMG_GetError());
+    return std::nullopt;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(decoded);
+  if (!rgba) {
+    fail(why, SDL_GetError());
+    return std::nullopt;
+  }
+  std::optional<Image> image;
+  if (rgba->w != header->width || rgba->h != header->height) {
+    fail(why, "image size differs from its header");
+  } else {
+    image.emplace();
+    image->width = rgba->w;
+    image->height = rgba->h;
+    const size_t row = size_t(rgba->w) * 4;
+    image->rgba.resize(row * size_t(rgba->h));
+    for (int y = 0; y < rgba->h; ++y)
+      std::memcpy(image->rgba.data() + row * size_t(y),
+                  static_cast<const std::uint8_t*>(rgba->pixels) + std::ptrdiff_t(y) * rgba->pitch,
+                  row);
+  }
+  SDL_FreeSurface(rgba);
+  return image;
+}
+
+std::vector<std::uint8_t> encodePng(const RgbaRows& rows, PngSpeed speed) {
+  std::vector<std::uint8_t> out;
+  if (rows.width <= 0 || rows.height <= 0 || !rows.pixels) return out;
+  std::vector<png_bytep> pointers(static_cast<size_t>(rows.height));
+  for (int y = 0; y < rows.height; ++y)
+    pointers[size_t(y)] = const_cast<png_bytep>(rows.pixels + std::ptrdiff_t(y) * rows.pitch);
+  if (!encodeRows(out, rows, pointers.data(), speed)) out.clear();
+  return out;
+}
+
+std::vector<std::uint8_t> encodePng(const Image& image, PngSpeed speed) {
+  if (image.empty() || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4)
+    return {};
+  return encodePng(RgbaRows{image.width, image.height, image.rgba.data(), image.width * 4}, speed);
+}
+
+}  // namespace pb

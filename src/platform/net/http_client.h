@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/routine.h"
+
+namespace pb {
+
+// How far one request may go before it fails.
+struct HttpLimits {
+  double connectTimeout = 10.0;      // seconds to reach the server
+  double deadline = 20.0;            // seconds for the whole request, redirects included
+  long lowSpeedBytes = 64;           // a body slower than this many bytes per second ...
+  long lowSpeedSeconds = 8;          // ... for this many seconds fails
+  std::size_t maxBytes = 64 * 1024;  // a longer body fails
+};
+
+// What a request fetches; each kind has its own limits in the client.
+enum class HttpKind {
+  Text,     // a small text: at most 64 KiB
+  Picture,  // a banner picture: at most 4 MiB
+};
+
+// One web request, GET or URL-encoded form POST. The client moves it along
+// on the frame loop; whoever started it holds it, and a request nobody
+// holds any more is cancelled.
+class HttpRequest {
+ public:
+  ~HttpRequest();
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
+  const std::string& method() const { return method_; }
+  const std::string& url() const { return url_; }
+  // Finished: answered, failed or cancelled.
+  bool done() const { return done_; }
+  // Why the request failed ("" on success): no connection, a timeout, an
+  // HTTP error status ("HTTP 404"), a body over the limit, a refused redirect.
+  const std::string& error() const { return error_; }
+  bool failed() const { return !error_.empty(); }
+  int status() const { return status_; }  // HTTP status of the last answer; 0 for none
+  const std::vector<std::uint8_t>& bytes() const { return body_; }
+  std::string text() const { return std::string(body_.begin(), body_.end()); }
+
+ private:
+  friend class HttpClient;
+  HttpRequest() = default;
+  void finish(std::string error);
+  // curl's body callback: keeps at most maxBytes_, then stops the transfer.
+  static std::size_t receive(char* data, std::size_t size, std::size_t count, void* request);
+
+  std::string method_;
+  std::string url_;
+  std::vector<std::uint8_t> body_;
+  std::size_t maxBytes_ = 0;
+  bool tooLarge_ = false;
+  bool done_ = false;
+  std::string error_;
+  int status_ = 0;
+  void* easy_ = nullptr;  // the transfer while it runs
+  char curlError_[256] = {};
+};
+
+// The game's web client (engine service) on libcurl's multi interface.
+// Requests run without blocking the frame loop: the engine polls them once
+// at the start of every frame (its systems' input phase), and routines see
+// them finish from then on. Only http and https are spoken, for the request
+// and for at most 3 redirects; no identifying headers are sent. Starts and
+// ends appear in the trace ("http GET <url>", "http-done <url> <status or
+// error>").
+class HttpClient : public EngineSystem {
+ public:
+  explicit HttpClient(Engine& engine);
+  ~HttpClient() override;
+
+  std::shared_ptr<HttpRequest> get(const std::string& url, HttpKind kind = HttpKind::Text);
+  // A POST of the fields as an application/x-www-form-urlencoded body, in order.
+  std::shared_ptr<HttpRequest> postForm(
+      const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
+      HttpKind kind = HttpKind::Text);
+
+  // The limits of a kind; tests shorten them.
+  HttpLimits& limits(HttpKind kind) { return kind == HttpKind::Text ? text_ : picture_; }
+
+  // Moves every request on as far as it goes without waiting.
+  void poll();
+  void inputPhase() override { poll(); }
+  // Headless runs: each poll waits until every request has ended (each still
+  // within its limits), so a scripted run sees every answer in the frame
+  // after it was asked, every time. Window runs never wait.
+  void setWaitEachPoll(bool wait) { waitEachPoll_ = wait; }
+  std::size_t running() const { return running_.size(); }
+
+ private:
+  std::shared_ptr<HttpRequest> start(const std::string& method, const std::string& url,
+                                     const std::string* form, HttpKind kind);
+  void collectFinished();
+  void end(HttpRequest& r, std::string error);
+
+  Engine& engine_;
+  void* multi_ = nullptr;
+  HttpLimits text_;
+  HttpLimits picture_;
+  std::vector<std::shared_ptr<HttpRequest>> running_;
+  bool waitEachPoll_ = false;
+};
+
+// In a routine: `co_await untilDone(request);` resumes in the first frame in
+// which the request has finished.
+inline detail::WaitAwaiter untilDone(std::shared_ptr<HttpRequest> request) {
+  return until([request] { return !request || request->done(); });
+}
+
+}  // namespace pb

@@ -1,0 +1,172 @@
+// The web client against real servers on loopback: answers, errors, limits,
+// and servers that misbehave, all without holding up the frame loop.
+#include "platform/net/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "loopback_server.h"
+
+namespace pb {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A port on loopback with nothing listening.
+int closedPort() {
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  HttpClientTest() : engine(EngineConfig::quiet()), http(engine.service<HttpClient>()) {
+    engine.trace().setSink([this](const std::string& l) { trace.push_back(l); });
+    http.setWaitEachPoll(true);
+  }
+  // Frames until the request is done (each frame waits for the network).
+  void finish(const std::shared_ptr<HttpRequest>& r) {
+    for (int i = 0; i < 10 && !r->done(); ++i) engine.step(1.0 / 60.0);
+    ASSERT_TRUE(r->done());
+  }
+  bool traced(const std::string& text) const {
+    for (auto& l : trace)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  test::LoopbackServer server;
+  Engine engine;
+  HttpClient& http;
+  std::vector<std::string> trace;
+};
+
+TEST_F(HttpClientTest, GetAndFormPostAnswerWithStatusTextAndTrace) {
+  server.serve("/hello.txt", "hello, world\n");
+  server.serve("/script.php", "form taken");
+  auto get = http.get(server.url("/hello.txt?a=1"));
+  finish(get);
+  auto post = http.postForm(server.url("/script.php"), {{"var1", "value1"}, {"v 2", "a&b=c"}});
+  finish(post);
+  EXPECT_FALSE(get->failed()) << get->error();
+  EXPECT_EQ(get->status(), 200);
+  EXPECT_EQ(get->text(), "hello, world\n");
+  EXPECT_EQ(post->text(), "form taken");
+  EXPECT_EQ(server.requests(),
+            (std::vector<std::string>{"GET /hello.txt?a=1",
+                                      "POST /script.php var1=value1&v%202=a%26b%3Dc"}));
+  EXPECT_TRUE(traced(" http GET " + server.url("/hello.txt?a=1")));
+  EXPECT_TRUE(traced(" http POST " + server.url("/script.php")));
+  EXPECT_TRUE(traced(" http-done " + server.url("/hello.txt?a=1") + " 200"));
+}
+
+TEST_F(HttpClientTest, FailuresCarryAnErrorTextAndNoBody) {
+  server.serve("/big.txt", std::string(64 * 1024 + 1, 'b'));
+  server.serve("/fits.txt", std::string(64 * 1024, 'f'));
+  struct Case {
+    std::string url;
+    const char* error;
+  } cases[] = {
+      {"http://127.0.0.1:" + std::to_string(closedPort()) + "/x", "onnect"},
+      {server.url("/missing"), "HTTP 404"},
+      {server.url("/big.txt"), "larger than 65536 bytes"},
+      {"file:///etc/passwd", "rotocol"},
+      {"gopher://127.0.0.1/", "rotocol"},
+      {"", "URL"},
+  };
+  for (auto& c : cases) {
+    auto r = http.get(c.url);
+    finish(r);
+    EXPECT_TRUE(r->failed()) << c.url;
+    EXPECT_NE(r->error().find(c.error), std::string::npos) << c.url << ": " << r->error();
+    EXPECT_TRUE(r->bytes().empty()) << c.url;
+  }
+  auto fits = http.get(server.url("/fits.txt"));
+  finish(fits);
+  EXPECT_FALSE(fits->failed()) << fits->error();
+  EXPECT_EQ(fits->bytes().size(), 64u * 1024u);
+  EXPECT_TRUE(traced(" http-done " + server.url("/missing") + " HTTP 404"));
+}
+
+TEST_F(HttpClientTest, PicturesMayBeLargerThanTexts) {
+  server.serve("/banner.png", std::string(1024 * 1024, 'p'));
+  auto text = http.get(server.url("/banner.png"), HttpKind::Text);
+  auto picture = http.get(server.url("/banner.png"), HttpKind::Picture);
+  finish(text);
+  finish(picture);
+  EXPECT_TRUE(text->failed());
+  EXPECT_FALSE(picture->failed()) << picture->error();
+  EXPECT_EQ(picture->bytes().size(), 1024u * 1024u);
+}
+
+TEST_F(HttpClientTest, ARequestNobodyHoldsIsCancelled) {
+  auto r = http.get(server.url("/silent"));
+  std::string url = r->url();
+  http.setWaitEachPoll(false);
+  engine.step(1.0 / 60.0);
+  EXPECT_EQ(http.running(), 1u);
+  r.reset();
+  engine.step(1.0 / 60.0);
+  EXPECT_EQ(http.running(), 0u);
+  EXPECT_TRUE(traced(" http-done " + url + " cancelled"));
+}
+
+// Every hostile server at once, with short limits: each request ends within
+// its deadline with an error, and no frame waits for the network.
+TEST_F(HttpClientTest, MisbehavingServersEndWithinTheDeadlineWhileFramesRunOn) {
+  http.setWaitEachPoll(false);
+  HttpLimits& lim = http.limits(HttpKind::Picture);
+  lim.connectTimeout = 1.0;
+  lim.deadline = 2.0;
+  lim.lowSpeedBytes = 100;
+  lim.lowSpeedSeconds = 1;
+  std::vector<std::pair<std::string, std::shared_ptr<HttpRequest>>> requests;
+  for (const char* path : {"/silent", "/slow", "/truncated", "/endless", "/loop", "/to-file"})
+    requests.emplace_back(path, http.get(server.url(path), HttpKind::Picture));
+  std::string reset = "http://127.0.0.1:" + std::to_string(server.resetPort()) + "/";
+  requests.emplace_back("reset", http.get(reset, HttpKind::Picture));
+
+  auto start = Clock::now();
+  double slowestFrame = 0.0;
+  int frames = 0;
+  auto allDone = [&] {
+    for (auto& [path, r] : requests)
+      if (!r->done()) return false;
+    return true;
+  };
+  while (!allDone() && Clock::now() - start < std::chrono::seconds(6)) {
+    auto t = Clock::now();
+    engine.step(1.0 / 60.0);
+    slowestFrame = std::max(slowestFrame, std::chrono::duration<double>(Clock::now() - t).count());
+    ++frames;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  double took = std::chrono::duration<double>(Clock::now() - start).count();
+  for (auto& [path, r] : requests) {
+    EXPECT_TRUE(r->done()) << path;
+    EXPECT_TRUE(r->failed()) << path;
+    EXPECT_TRUE(r->bytes().empty()) << path;
+  }
+  EXPECT_LT(took, lim.deadline + 1.0);
+  EXPECT_LT(slowestFrame, 0.05);
+  EXPECT_GT(frames, 50);
+  auto errorOf = [&](size_t i) { return requests[i].second->error(); };
+  for (size_t i : {0, 1})
+    EXPECT_TRUE(errorOf(i).find("too slow") != std::string::npos ||
+                errorOf(i).find("timed out") != std::string::npos)
+        << errorOf(i);
+  EXPECT_NE(errorOf(3).find("larger than"), std::string::npos) << errorOf(3);
+  EXPECT_NE(errorOf(4).find("redirects"), std::string::npos) << errorOf(4);
+  EXPECT_NE(errorOf(5).find("\"file\" not supported"), std::string::npos) << errorOf(5);
+}
+
+}  // namespace
+}  // namespace pb
