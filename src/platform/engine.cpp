@@ -83,7 +83,7 @@ double Engine::nextChangeIn() const {
     if (soonest <= 0.0) return 0.0;
   }
   soonest = std::min(soonest, scheduler_.nextDue() - clock_.time);
-  soonest = std::min(soonest, routines_.nextDue(clock_.frame, clock_.time) - clock_.time);
+  soonest = std::min(soonest, routines_.nextDue(clock_.time) - clock_.time);
   for (const EngineSystem* s : systems_) soonest = std::min(soonest, s->nextChangeIn());
   return std::max(0.0, soonest);
 }

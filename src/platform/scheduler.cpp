@@ -72,7 +72,7 @@ void RoutineRunner::stopAll(const Component& owner) {
   if (!running_) std::erase_if(routines_, [](const Running& r) { return r.dead; });
 }
 
-double RoutineRunner::nextDue(std::uint64_t frame, double now) const {
+double RoutineRunner::nextDue(double now) const {
   double soonest = Component::kNoChangeDue;
   for (auto& r : routines_) {
     if (r.dead) continue;

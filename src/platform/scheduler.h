@@ -47,10 +47,10 @@ class RoutineRunner {
   void stopAll(const Component& owner);
   void run(std::uint64_t frame, double now);
   size_t size() const { return routines_.size(); }
-  // Game time by which a routine may resume after `frame`: `now` for one
-  // waiting for the next frame or a condition, its wake-up time for one
-  // waiting for seconds, a huge time when none runs.
-  double nextDue(std::uint64_t frame, double now) const;
+  // Game time by which a routine may resume: `now` for one waiting for the
+  // next frame or a condition, its wake-up time for one waiting for
+  // seconds, a huge time when none runs.
+  double nextDue(double now) const;
 
  private:
   struct Running {
