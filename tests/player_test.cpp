@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -84,6 +85,15 @@ TEST_F(PlayerTest, BackKeyInALevelReturnsToTheMenuInTraceAndDump) {
   bool camera = false;
   for (auto& o : dump["objects"]) camera |= o["path"] == "Main Camera";
   EXPECT_TRUE(camera);
+}
+
+// In a window (SDL's dummy video here) the first shown frame is traced with
+// the renderer chosen: without a graphics device, SDL's software renderer.
+TEST_F(PlayerTest, AWindowTracesItsFirstFrameAndItsRenderer) {
+  Outcome r = player("--scene Farm --frames 20 --trace");
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::regex first(R"(trace 0 first-frame software \d+ms)");
+  EXPECT_TRUE(std::regex_search(r.err, first)) << r.err;
 }
 
 TEST_F(PlayerTest, BadScriptedInputNamesItsLine) {
