@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "platform/assets/asset_source.h"
 #include "platform/audio/clip_length.h"
 #include "platform/audio/sound_source.h"
 #include "scene_fixture.h"
@@ -96,7 +97,7 @@ TEST_F(SoundSourceTest, UnreadableClipCountsAsSilentAndShort) {
 }
 
 TEST(ClipLength, ReadsTheGamesOggSounds) {
-  auto len = readClipLength(std::filesystem::path(PB_SOURCE_CONTENT_DIR) / "sounds" / "click.ogg");
+  auto len = readClipLength(AssetSource(PB_SOURCE_CONTENT_DIR), "sounds/click.ogg");
   ASSERT_TRUE(len.has_value());
   EXPECT_GT(*len, 0.01);
   EXPECT_LT(*len, 1.0);

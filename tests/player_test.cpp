@@ -62,6 +62,7 @@ TEST_F(PlayerTest, HelpAndBadOptions) {
 }
 
 TEST_F(PlayerTest, ABadSceneFileStopsThePlayerWithTheLoadersMessage) {
+  write("content/manifest.json", R"({"scenes": ["Broken"]})");
   write("content/scenes/Broken.json",
         R"({"objects": [{"name": "a", "components": [{"kind": "Nope"}]}]})");
   Outcome r =

@@ -136,10 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-TEST(SceneLibraryTest, NamesIgnoreCaseAndDuplicatesAreRefused) {
+TEST(SceneLibraryTest, NamesComeFromTheManifestAndIgnoreCase) {
   auto dir = std::filesystem::temp_directory_path() / ("pb-scenes-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes" / "MainMenu.json") << R"({"objects": [{"name": "menu"}]})";
+  std::ofstream(dir / "scenes" / "Unlisted.json") << R"({"objects": [{"name": "u"}]})";
+  std::ofstream(dir / "manifest.json") << R"({"scenes": ["MainMenu"]})";
   {
     EngineConfig c = EngineConfig::quiet();
     c.contentDir = dir;
@@ -147,14 +149,30 @@ TEST(SceneLibraryTest, NamesIgnoreCaseAndDuplicatesAreRefused) {
     engine.loadSceneNow("mainmenu");
     EXPECT_EQ(engine.sceneName(), "MainMenu");
     EXPECT_NE(engine.findPath("menu"), nullptr);
+    // A file the manifest does not list is not a scene of the game.
+    EXPECT_FALSE(engine.scenes().find("Unlisted"));
   }
-  std::ofstream(dir / "scenes" / "mainmenu.json") << "{}";
-  try {
-    SceneLibrary lib(dir);
-    FAIL() << "duplicate accepted";
-  } catch (const SceneError& e) {
-    EXPECT_NE(std::string(e.what()).find("duplicate scene name"), std::string::npos) << e.what();
-  }
+  auto refused = [&](const std::string& manifest, const std::string& expected) {
+    if (manifest.empty())
+      std::filesystem::remove(dir / "manifest.json");
+    else
+      std::ofstream(dir / "manifest.json") << manifest;
+    try {
+      SceneLibrary lib{AssetSource(dir.string())};
+      ADD_FAILURE() << "accepted: " << manifest;
+    } catch (const SceneError& e) {
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("manifest.json"), std::string::npos) << e.what();
+    }
+  };
+  refused(R"({"scenes": ["MainMenu", "mainmenu"]})", "duplicate scene name");
+  refused(R"({"scenes": ["../secret"]})", "is not a scene name");
+  refused(R"({"scenes": "MainMenu"})", "a list \"scenes\" of names");
+  std::filesystem::remove(dir / "manifest.json");
+  SceneLibrary none{AssetSource(dir.string())};
+  EXPECT_EQ(none.missingMessage("MainMenu"),
+            "no scene named 'MainMenu' in the scene manifest " + (dir / "manifest.json").string() +
+                ": cannot be opened (the build writes it from the files in scenes/)");
   std::filesystem::remove_all(dir);
 }
 

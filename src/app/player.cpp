@@ -30,15 +30,17 @@ constexpr double kLongestFrame = 0.1;  // seconds; longer real frames are clampe
 // Seconds a window at rest sleeps at most: an idle game wakes this often.
 constexpr double kLongestRest = 0.5;
 
+// The content root: the one installed next to the binary
+// (<prefix>/bin/picturebook and <prefix>/share/picturebook/content), else,
+// for a developer's build, the source tree's.
 std::filesystem::path findContent(const PlayerOptions& o) {
-  if (!o.content.empty()) return o.content;
+  if (!o.content.empty()) return std::filesystem::absolute(o.content);
   if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path exe(base);
+    std::filesystem::path installed =
+        std::filesystem::path(base) / ".." / "share" / "picturebook" / "content";
     SDL_free(base);
-    for (auto candidate : {exe / "content", exe / ".." / "content",
-                           exe / ".." / "share" / "picturebook" / "content"})
-      if (std::filesystem::is_directory(candidate / "scenes"))
-        return std::filesystem::weakly_canonical(candidate);
+    if (AssetSource(installed.string()).exists(SceneLibrary::kSceneManifest))
+      return std::filesystem::weakly_canonical(installed);
   }
   return PB_SOURCE_CONTENT_DIR;
 }
@@ -125,8 +127,7 @@ class Player {
     engine_->input().screenWidth = opt_.width;
     engine_->input().screenHeight = opt_.height;
     if (!engine_->scenes().find(opt_.scene)) {
-      std::cerr << "picturebook: no scene named '" << opt_.scene << "' in "
-                << cfg.contentDir.string() << "\n";
+      std::cerr << "picturebook: " << engine_->scenes().missingMessage(opt_.scene) << "\n";
       return 1;
     }
     engine_->loadSceneNow(opt_.scene);

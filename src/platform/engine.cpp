@@ -15,7 +15,9 @@ Engine::Engine(EngineConfig config)
       log_(trace_),
       app_(trace_, log_),
       prefs_(nullptr),
-      scenes_(config_.contentDir.empty() ? SceneLibrary() : SceneLibrary(config_.contentDir)) {
+      assets_(config_.contentDir.empty() ? AssetSource()
+                                         : AssetSource(config_.contentDir.string())),
+      scenes_(config_.contentDir.empty() ? SceneLibrary() : SceneLibrary(assets_)) {
   log_.setQuiet(config_.quietLog);
   prefs_ = std::make_unique<Preferences>(config_.prefsDir, log_);
   app_.platform = config_.platform;
@@ -98,7 +100,7 @@ void Engine::loadSceneNow(std::string_view name) {
 void Engine::performLoad(const std::string& name) {
   auto file = scenes_.find(name);
   if (!file) {
-    log_.error("no scene named '" + name + "'");
+    log_.error(scenes_.missingMessage(name));
     return;
   }
   SceneLoader::loadFile(*this, *file, *scenes_.canonicalName(name));

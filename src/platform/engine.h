@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/app_services.h"
+#include "platform/assets/asset_source.h"
 #include "platform/class_registry.h"
 #include "platform/component.h"
 #include "platform/frame_clock.h"
@@ -44,7 +45,7 @@ class EngineSystem {
 };
 
 struct EngineConfig {
-  std::filesystem::path contentDir;  // holds scenes/, sounds/, ...
+  std::filesystem::path contentDir;  // the content root: manifest.json, scenes/, sounds/, ...
   std::filesystem::path prefsDir;    // empty: preferences in memory only
   PlatformKind platform = PlatformKind::Other;
   std::string language = "English";
@@ -94,6 +95,8 @@ class Engine {
   Scheduler& scheduler() { return scheduler_; }
   RoutineRunner& routines() { return routines_; }
   SceneLibrary& scenes() { return scenes_; }
+  // Every content file is read through this (empty contentDir: none).
+  const AssetSource& assets() const { return assets_; }
   const EngineConfig& config() const { return config_; }
 
   // A service of type T, made on first use as T(Engine&) and kept for the
@@ -194,6 +197,7 @@ class Engine {
   std::unique_ptr<Preferences> prefs_;
   Scheduler scheduler_;
   RoutineRunner routines_;
+  AssetSource assets_;
   SceneLibrary scenes_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;

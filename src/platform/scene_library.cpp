@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/asset_source.h"
 
 namespace pb {
 
@@ -12,39 +15,51 @@ std::string toLower(std::string_view s) {
   return out;
 }
 
-SceneLibrary::SceneLibrary(const std::filesystem::path& contentDir) {
-  auto dir = contentDir / "scenes";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec))
-    throw SceneError(dir.string() + ": no scenes folder in the content folder");
-  std::vector<std::filesystem::path> files;
-  for (auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (auto& f : files) {
-    std::string name = f.stem().string();
-    auto [it, fresh] = byLowerName_.emplace(toLower(name), Entry{name, f});
+SceneLibrary::SceneLibrary(const AssetSource& content) {
+  std::string label = content.where(kSceneManifest);
+  manifest_ = label;
+  auto text = content.read(kSceneManifest, &manifestProblem_);
+  if (!text) {
+    manifestProblem_ += " (the build writes it from the files in scenes/)";
+    return;
+  }
+  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+    throw SceneError(label + ": a scene manifest is an object with a list \"scenes\" of names");
+  for (auto& entry : doc["scenes"]) {
+    std::string name = entry.is_string() ? entry.get<std::string>() : "";
+    if (name.find('/') != std::string::npos ||
+        !AssetSource::isContentPath("scenes/" + name + ".json"))
+      throw SceneError(label + ": " + entry.dump() + " is not a scene name");
+    auto [it, fresh] = byLowerName_.emplace(toLower(name), name);
     if (!fresh)
-      throw SceneError(f.string() + ": duplicate scene name: '" + name + "' is also " +
-                       it->second.file.filename().string() + " (scene names ignore letter case)");
+      throw SceneError(label + ": duplicate scene name: '" + name + "' is also '" + it->second +
+                       "' (scene names ignore letter case)");
   }
 }
 
-std::optional<std::filesystem::path> SceneLibrary::find(std::string_view name) const {
+std::optional<std::string> SceneLibrary::find(std::string_view name) const {
   auto it = byLowerName_.find(toLower(name));
   if (it == byLowerName_.end()) return std::nullopt;
-  return it->second.file;
+  return "scenes/" + it->second + ".json";
 }
 
 std::optional<std::string> SceneLibrary::canonicalName(std::string_view name) const {
   auto it = byLowerName_.find(toLower(name));
   if (it == byLowerName_.end()) return std::nullopt;
-  return it->second.name;
+  return it->second;
+}
+
+std::string SceneLibrary::missingMessage(std::string_view name) const {
+  std::string text = "no scene named '" + std::string(name) + "' in the scene manifest " +
+                     (manifest_.empty() ? std::string("(no content folder)") : manifest_);
+  if (!manifestProblem_.empty()) text += ": " + manifestProblem_;
+  return text;
 }
 
 std::vector<std::string> SceneLibrary::names() const {
   std::vector<std::string> out;
-  for (auto& [k, e] : byLowerName_) out.push_back(e.name);
+  for (auto& [k, name] : byLowerName_) out.push_back(name);
   return out;
 }
 

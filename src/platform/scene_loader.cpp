@@ -1,10 +1,8 @@
 #include "platform/scene_loader.h"
 
-#include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/class_registry.h"
 #include "platform/component.h"
@@ -210,13 +208,11 @@ std::string lineAndColumn(const std::string& text, size_t byte) {
 
 }  // namespace
 
-void SceneLoader::loadFile(Engine& engine, const std::filesystem::path& file,
-                           const std::string& name) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneError(file.string() + ": cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  loadText(engine, ss.str(), file.string(), name);
+void SceneLoader::loadFile(Engine& engine, const std::string& file, const std::string& name) {
+  std::string why;
+  auto text = engine.assets().read(file, &why);
+  if (!text) throw SceneError(engine.assets().where(file) + ": " + why);
+  loadText(engine, *text, engine.assets().where(file), name);
 }
 
 void SceneLoader::loadText(Engine& engine, const std::string& text, const std::string& label,

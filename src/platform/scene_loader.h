@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace pb {
@@ -25,7 +24,8 @@ class Engine;
 // template references start with "templates/" ("templates/Egg").
 class SceneLoader {
  public:
-  static void loadFile(Engine& engine, const std::filesystem::path& file, const std::string& name);
+  // `file` is a content path read through the engine's asset source.
+  static void loadFile(Engine& engine, const std::string& file, const std::string& name);
   static void loadText(Engine& engine, const std::string& text, const std::string& label,
                        const std::string& name);
 };

@@ -48,14 +48,10 @@ bool AudioMixer::open() {
   return true;
 }
 
-std::filesystem::path AudioMixer::resolve(const std::string& clip) const {
-  return engine_.config().contentDir / clip;
-}
-
 std::optional<double> AudioMixer::clipLength(const std::string& clip) {
   auto it = lengths_.find(clip);
   if (it != lengths_.end()) return it->second;
-  auto len = readClipLength(resolve(clip));
+  auto len = readClipLength(engine_.assets(), clip);
   if (!len) engine_.log().error("sound clip cannot be read: " + clip);
   lengths_[clip] = len;
   return len;
@@ -64,7 +60,8 @@ std::optional<double> AudioMixer::clipLength(const std::string& clip) {
 Mix_Chunk* AudioMixer::chunk(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Mix_LoadWAV(resolve(clip).string().c_str());
+  SDL_RWops* in = engine_.assets().open(clip);
+  Mix_Chunk* c = in ? Mix_LoadWAV_RW(in, 1) : nullptr;
   chunks_[clip] = c;
   return c;
 }

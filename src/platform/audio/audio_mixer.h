@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,7 +38,6 @@ class AudioMixer {
 
  private:
   Mix_Chunk* chunk(const std::string& clip);
-  std::filesystem::path resolve(const std::string& clip) const;
 
   Engine& engine_;
   bool open_ = false;

@@ -3,20 +3,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/assets/asset_source.h"
 
 namespace pb {
 
 namespace {
 
-std::uint32_t le32(const unsigned char* p) {
+std::uint32_t le32(const char* c) {
+  auto p = reinterpret_cast<const unsigned char*>(c);
   return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
 }
-std::uint64_t le64(const unsigned char* p) { return le32(p) | (std::uint64_t(le32(p + 4)) << 32); }
+std::uint64_t le64(const char* p) { return le32(p) | (std::uint64_t(le32(p + 4)) << 32); }
 
-std::optional<double> wavLength(const std::vector<unsigned char>& d) {
+std::optional<double> wavLength(std::string_view d) {
   std::uint32_t byteRate = 0;
   size_t pos = 12;
   while (pos + 8 <= d.size()) {
@@ -35,8 +37,8 @@ std::optional<double> wavLength(const std::vector<unsigned char>& d) {
 
 // Vorbis: the sample rate sits in the identification header of the first
 // page, the total sample count in the granule position of the last page.
-std::optional<double> oggLength(const std::vector<unsigned char>& d) {
-  static const unsigned char id[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
+std::optional<double> oggLength(std::string_view d) {
+  static const char id[] = {0x01, 'v', 'o', 'r', 'b', 'i', 's'};
   auto idAt = std::search(d.begin(), d.end(), std::begin(id), std::end(id));
   if (idAt == d.end() || d.end() - idAt < 16) return std::nullopt;
   std::uint32_t rate = le32(&*(idAt + 12));
@@ -53,16 +55,18 @@ std::optional<double> oggLength(const std::vector<unsigned char>& d) {
 
 }  // namespace
 
-std::optional<double> readClipLength(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+std::optional<double> clipLengthOf(std::string_view d) {
   if (d.size() >= 44 && std::memcmp(d.data(), "RIFF", 4) == 0 &&
       std::memcmp(d.data() + 8, "WAVE", 4) == 0)
     return wavLength(d);
   if (d.size() >= 27 && std::memcmp(d.data(), "OggS", 4) == 0) return oggLength(d);
   return std::nullopt;
+}
+
+std::optional<double> readClipLength(const AssetSource& content, const std::string& clip) {
+  auto bytes = content.read(clip);
+  if (!bytes) return std::nullopt;
+  return clipLengthOf(*bytes);
 }
 
 }  // namespace pb

@@ -1,13 +1,18 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace pb {
 
-// The playing time of a sound file in seconds, read from its header (WAV) or
-// its last page (Ogg Vorbis), without decoding and without an audio device.
-// Empty when the file is missing or not one of those forms.
-std::optional<double> readClipLength(const std::filesystem::path& file);
+class AssetSource;
+
+// The playing time of a sound in seconds, read from its header (WAV) or its
+// last page (Ogg Vorbis), without decoding and without an audio device.
+// Empty when the bytes are not one of those forms.
+std::optional<double> clipLengthOf(std::string_view bytes);
+// The same for a content file; empty when it is missing or not a sound.
+std::optional<double> readClipLength(const AssetSource& content, const std::string& clip);
 
 }  // namespace pb

@@ -104,7 +104,7 @@ void setColor(SDL_Texture* t, const glm::vec4& color) {
 Renderer::Renderer(Engine& engine, SDL_Renderer* sdl)
     : engine_(engine),
       sdl_(sdl),
-      textures_(std::make_unique<TextureCache>(sdl, engine.config().contentDir, engine.log())),
+      textures_(std::make_unique<TextureCache>(sdl, engine.assets(), engine.log())),
       current_(*textures_),
       last_(*textures_) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);

@@ -7,17 +7,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/asset_source.h"
 #include "platform/log.h"
 
 namespace pb {
 
 namespace {
 
-// Desktop font files; the Android build points these at its own fonts.
+// The label fonts ship in the content.
 const char* fontFile(FontKind kind) {
   switch (kind) {
     case FontKind::Rounded:
-      return "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
+      return "fonts/ComicNeue-Bold.otf";
     case FontKind::Cjk:
       return "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
     case FontKind::Emoji:
@@ -39,8 +40,8 @@ bool endsWithPng(const std::string& s) {
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path contentDir, Log& log)
-    : renderer_(renderer), contentDir_(std::move(contentDir)), log_(log) {
+TextureCache::TextureCache(SDL_Renderer* renderer, const AssetSource& content, Log& log)
+    : renderer_(renderer), content_(content), log_(log) {
   if (!TTF_WasInit()) ttfStarted_ = TTF_Init() == 0;
 }
 
@@ -69,8 +70,13 @@ TTF_Font* TextureCache::font(FontKind kind, int pixelSize) {
   auto key = std::make_pair(int(kind), kind == FontKind::Emoji ? kEmojiSize : pixelSize);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(fontFile(kind), key.second);
-  if (!f) log_.error(std::string("font missing: ") + fontFile(kind) + ": " + TTF_GetError());
+  std::string why;
+  SDL_RWops* in = kind == FontKind::Rounded ? content_.open(fontFile(kind), &why)
+                                            : SDL_RWFromFile(fontFile(kind), "rb");
+  TTF_Font* f = in ? TTF_OpenFontRW(in, 1, key.second) : nullptr;
+  if (!f)
+    log_.error(std::string("font missing: ") + fontFile(kind) + ": " +
+               (in ? TTF_GetError() : why.c_str()));
   fonts_[key] = f;
   return f;
 }
@@ -80,7 +86,8 @@ const Picture* TextureCache::picture(const std::string& name) {
   if (it == pictures_.end()) {
     SDL_Surface* s = nullptr;
     if (endsWithPng(name)) {
-      s = IMG_Load((contentDir_ / name).string().c_str());
+      std::string why;
+      if (SDL_RWops* in = content_.open(name, &why)) s = IMG_Load_RW(in, 1);
     } else if (TTF_Font* f = font(FontKind::Emoji, kEmojiSize)) {
       s = TTF_RenderUTF8_Blended(f, name.c_str(), SDL_Color{255, 255, 255, 255});
     }

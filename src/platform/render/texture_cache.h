@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace pb {
 
+class AssetSource;
 class Log;
 
 // A texture ready to draw and its size in pixels.
@@ -32,7 +32,8 @@ enum class FontKind { Rounded, Cjk, Emoji };
 // and freed when unused for a while. Owns all its textures and fonts.
 class TextureCache {
  public:
-  TextureCache(SDL_Renderer* renderer, std::filesystem::path contentDir, Log& log);
+  // Pictures and fonts are read from `content`, which outlives the cache.
+  TextureCache(SDL_Renderer* renderer, const AssetSource& content, Log& log);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -74,7 +75,7 @@ class TextureCache {
   void dropTextures();
 
   SDL_Renderer* renderer_;
-  std::filesystem::path contentDir_;
+  const AssetSource& content_;
   Log& log_;
   struct Entry {
     Picture picture;
