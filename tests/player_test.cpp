@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -93,8 +92,12 @@ TEST_F(PlayerTest, BackKeyInALevelReturnsToTheMenuInTraceAndDump) {
 TEST_F(PlayerTest, AWindowTracesItsFirstFrameAndItsRenderer) {
   Outcome r = player("--scene Farm --frames 20 --trace");
   EXPECT_EQ(r.code, 0) << r.err;
-  std::regex first(R"(trace 0 first-frame software \d+ms)");
-  EXPECT_TRUE(std::regex_search(r.err, first)) << r.err;
+  auto at = r.err.find("trace 0 first-frame software ");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  std::string rest = r.err.substr(at + 29, r.err.find('\n', at) - at - 29);
+  EXPECT_TRUE(rest.size() > 2 && rest.ends_with("ms") &&
+              rest.find_first_not_of("0123456789") == rest.size() - 2)
+      << rest;
 }
 
 TEST_F(PlayerTest, BadScriptedInputNamesItsLine) {

@@ -176,8 +176,9 @@ int differingPixels(const OffscreenTarget& a, const OffscreenTarget& b) {
 }
 
 // The farm's rooster and goat play idle clips while the rest stands still:
-// after a while the still things come from the cached layer, and the picture
-// is the one a fresh renderer draws from scratch, frame after frame.
+// after a while the still things come from the cached layer, only the
+// places where the two move are drawn again, and the picture is the one a
+// fresh renderer draws from scratch, frame after frame.
 TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
   TestScene s;
   s.load("Farm");
@@ -189,9 +190,12 @@ TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
     r.draw();
   }
   EXPECT_GT(r.layeredCommands(), 20) << "the still background is cached";
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 6; ++i) {
     s.frame();
-    r.draw(true);
+    r.draw(i % 2 == 0);
+    if (i % 2) {
+      EXPECT_LT(r.redrawnPixels(), 1280 * 720 / 4) << "frame " << i;
+    }
     OffscreenTarget fresh(1280, 720);
     Renderer anew(s.engine(), fresh.renderer());
     anew.draw(true);

@@ -108,6 +108,8 @@ Renderer::Renderer(Engine& engine, SDL_Renderer* sdl)
       current_(*textures_),
       last_(*textures_) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  keepsPixels_ = SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   engine_.addAssetReleaser(this, [this] { textures_->releaseUnused(); });
 }
 
@@ -360,6 +362,66 @@ void Renderer::execute() {
     if (!layered || !inLayer_[i]) executeOne(current_.commands()[order_[i]]);
 }
 
+bool Renderer::executeChanges() {
+  // Only between two frames on the same layer, with the moving things in
+  // the same order (a change of order shows where they overlap).
+  if (!lastLayered_ || layerKeys_.empty() || composedKeys_ != layerKeys_ || !layer_) return false;
+  const auto& now = current_.commands();
+  const auto& before = last_.commands();
+  auto keyOf = [](const DrawCommand& c) { return Key{c.source, c.part}; };
+  size_t j = 0;
+  for (size_t i = 0; i < order_.size(); ++i) {
+    if (inLayer_[i]) continue;
+    while (j < lastOrder_.size() && lastInLayer_[j]) ++j;
+    if (j == lastOrder_.size() || keyOf(now[order_[i]]) != keyOf(before[lastOrder_[j]]))
+      return false;
+    ++j;
+  }
+  while (j < lastOrder_.size() && lastInLayer_[j]) ++j;
+  if (j != lastOrder_.size()) return false;
+
+  // Where something changed: its old and its new place. Then everything
+  // moving that touches such a place is drawn again whole, so its place
+  // joins them, until nothing more touches them.
+  dirty_.clear();
+  redraw_.assign(order_.size(), 0);
+  j = 0;
+  for (size_t i = 0; i < order_.size(); ++i) {
+    if (inLayer_[i]) continue;
+    while (lastInLayer_[j]) ++j;
+    const DrawCommand& a = now[order_[i]];
+    const DrawCommand& b = before[lastOrder_[j++]];
+    if (a.looksLike(b)) continue;
+    dirty_.push_back(a.bounds());
+    dirty_.push_back(b.bounds());
+    redraw_[i] = 1;
+  }
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (size_t i = 0; i < order_.size(); ++i) {
+      if (inLayer_[i] || redraw_[i]) continue;
+      SDL_Rect r = now[order_[i]].bounds();
+      if (std::none_of(dirty_.begin(), dirty_.end(),
+                       [&](const SDL_Rect& d) { return SDL_HasIntersection(&d, &r); }))
+        continue;
+      redraw_[i] = 1;
+      dirty_.push_back(r);
+      grew = true;
+    }
+  }
+  SDL_Rect screen{0, 0, layerW_, layerH_};
+  redrawn_ = 0;
+  for (const SDL_Rect& d : dirty_) {
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&d, &screen, &r)) continue;
+    SDL_RenderCopy(sdl_, layer_, &r, &r);
+    redrawn_ += long(r.w) * r.h;
+  }
+  for (size_t i = 0; i < order_.size(); ++i)
+    if (redraw_[i]) executeOne(now[order_[i]]);
+  return true;
+}
+
 bool Renderer::draw(bool force) {
   collect(current_, order_);
   textures_->endFrame();
@@ -377,7 +439,13 @@ bool Renderer::draw(bool force) {
     return false;
   }
   chooseLayer();
-  execute();
+  bool partial = keepsPixels_ && !force && drawnOnce_ && w == lastW_ && h == lastH_;
+  if (!partial || !executeChanges()) {
+    execute();
+    redrawn_ = long(w) * h;
+  }
+  lastLayered_ = !layerKeys_.empty();
+  inLayer_.swap(lastInLayer_);
   current_.commands().swap(last_.commands());
   order_.swap(lastOrder_);
   lastSeen_.swap(seen_);

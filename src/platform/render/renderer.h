@@ -20,7 +20,9 @@ class TextureCache;
 // to near, then the widgets of the "GUICam" camera, then diagnostic texts.
 // What stood still for a while and is covered by nothing that moves is
 // composed once into a cached layer; a frame then draws that layer and the
-// moving things only. The renderer is not owned.
+// moving things only. Where the picture drawn into stays from frame to frame
+// (SDL's software renderer), only the places where something changed are
+// drawn again. The renderer is not owned.
 class Renderer {
  public:
   Renderer(Engine& engine, SDL_Renderer* sdl);
@@ -33,6 +35,8 @@ class Renderer {
   bool draw(bool force = false);
   // Draw commands taken from the cached layer in the last drawn frame.
   int layeredCommands() const { return int(layerKeys_.size()); }
+  // Pixels drawn again in the last drawn frame (all of them for a whole frame).
+  long redrawnPixels() const { return redrawn_; }
   // After the drawing device was lost: every texture is made again.
   void deviceReset();
   TextureCache& textures();
@@ -59,6 +63,7 @@ class Renderer {
   void countStill();
   void chooseLayer();
   void execute();
+  bool executeChanges();
   void executeOne(const DrawCommand& c);
   bool composeLayer(int w, int h);
 
@@ -69,8 +74,10 @@ class Renderer {
   Canvas current_, last_;
   std::vector<int> order_, lastOrder_;
   std::vector<Pending> pending_;
-  std::vector<Seen> seen_, lastSeen_;  // sorted by key
-  std::vector<char> inLayer_;          // per position in order_
+  std::vector<Seen> seen_, lastSeen_;        // sorted by key
+  std::vector<char> inLayer_, lastInLayer_;  // per position in order_, lastOrder_
+  std::vector<SDL_Rect> dirty_;
+  std::vector<char> redraw_;  // per position in order_
   std::vector<SDL_Rect> moving_;
   std::vector<Key> layerKeys_;     // what the layer holds, in draw order
   std::vector<Key> composedKeys_;  // what the layer texture was made of
@@ -78,6 +85,9 @@ class Renderer {
   int layerW_ = 0, layerH_ = 0;
   int lastW_ = 0, lastH_ = 0;
   bool drawnOnce_ = false;
+  bool lastLayered_ = false;
+  bool keepsPixels_ = false;  // what was drawn stays until drawn over
+  long redrawn_ = 0;
 };
 
 }  // namespace pb
