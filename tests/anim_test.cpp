@@ -5,6 +5,7 @@
 #include "platform/anim/sprite_animator.h"
 #include "platform/render/sprite_renderer.h"
 #include "scene_fixture.h"
+#include "scene_objects/start_anim_on_touch.h"
 
 namespace pb::test {
 namespace {
@@ -127,6 +128,20 @@ TEST(ClipAnimator, AdditiveClipMovesRelativeToWhereTheObjectIs) {
   EXPECT_TRUE(anim.isPlaying());
   anim.stopAll();
   EXPECT_FALSE(anim.isPlaying());
+}
+
+TEST(ClipAnimator, AClipNameUnknownWhenTheSceneWasReadIsLoggedOncePerName) {
+  // The animator comes after loading, so the loader could not check the
+  // figure's clip names; the figure asks for its idle clip every frame.
+  TestScene s;
+  s.loadJson(R"({"objects": [{"name": "Hen", "components": [
+    {"kind": "StartAnimOnTouch", "playDefault": "idle"}]}]})");
+  s.object("Hen").add<ClipAnimator>();
+  s.seconds(1.0);
+  EXPECT_EQ(s.traced("log", "error clip animator on Hen has no clip idle"), 1);
+  s.component<ClipAnimator>("Hen").play("cluck");
+  s.component<ClipAnimator>("Hen").play("cluck");
+  EXPECT_EQ(s.traced("log"), 2);
 }
 
 TEST(ParticleEffect, PuffLastsItsDurationAndRepeatsExactly) {

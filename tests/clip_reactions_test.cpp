@@ -157,6 +157,24 @@ TEST(StartAnimOnTouchMultiAnim, WhileATapClipPlaysTapsPassThroughToWhatIsBehind)
   EXPECT_EQ(s.traced("anim", "barn hop"), 1);
 }
 
+TEST(StartAnimOnTouchMultiAnim, TwoFingersLiftingTogetherTakeOneStep) {
+  TestScene s;
+  s.loadJson(storyScene(kThreeSteps));
+  s.frame();
+  tapWhenIdle(s);
+  ASSERT_TRUE(s.runUntil([&] { return s.component<Collider>("donkey").enabled(); }));
+  const glm::vec2 p = s.screenPointOf("donkey");
+  s.down(p, 1);
+  s.down(p + glm::vec2(4, 4), 2);
+  s.frames(2);
+  s.up(1);
+  s.up(2);
+  s.frame();
+  EXPECT_EQ(s.component<StartAnimOnTouchMultiAnim>("donkey").playPos(), 2);
+  EXPECT_EQ(s.traced("anim", "donkey walk"), 1);
+  EXPECT_EQ(s.traced("anim", "donkey jump"), 0) << "the walk is not cut off";
+}
+
 TEST(StartAnimOnTouchMultiAnim, TwoQuickStoriesLeaveTwoResets) {
   TestScene s;
   s.loadJson(storyScene(R"("PlayOnTouch": ["wave"], "PlayDefault": ["idle"],

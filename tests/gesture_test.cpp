@@ -2,6 +2,8 @@
 // the shared hit-test and polling helpers that tap reactions are built on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/class_registry.h"
 #include "platform/gesture_hub.h"
 #include "platform/gesture_recognizer.h"
@@ -174,7 +176,7 @@ TEST_F(Gestures, DragDeltasAddUpToTheMovementOncePerFrame) {
   EXPECT_EQ(log().count("tap1"), 0) << "a drag is no tap";
 }
 
-TEST_F(Gestures, SmallMovesAreNoDragAndAHeldDragReportsStillFrames) {
+TEST_F(Gestures, SmallMovesAreNoDragAndAStillFingerRaisesNoDrag) {
   s.down({100, 100});
   s.frame();
   s.move({110, 100});  // within the tap travel
@@ -182,13 +184,60 @@ TEST_F(Gestures, SmallMovesAreNoDragAndAHeldDragReportsStillFrames) {
   EXPECT_TRUE(log().drags.empty());
   s.move({200, 100});
   s.frame();
-  s.frame();  // held still: a drag event with no movement
-  ASSERT_EQ(log().drags.size(), 2u);
+  s.frames(30);  // held still: no drag events
+  ASSERT_EQ(log().drags.size(), 1u);
   EXPECT_EQ(log().drags[0].delta, glm::vec2(100, 0));
-  EXPECT_EQ(log().drags[1].delta, glm::vec2(0, 0));
+  s.move({230, 100});
+  s.frame();
+  ASSERT_EQ(log().drags.size(), 2u);
+  EXPECT_EQ(log().drags[1].delta, glm::vec2(30, 0)) << "counted from the previous drag event";
   s.up();
   s.frame();
   EXPECT_EQ(log().drags.size(), 2u) << "lifting without moving adds no drag event";
+}
+
+// A finger that rests long enough to charge, or a slow frame rate that makes
+// every press old before it has moved far, still drags once it moves on.
+struct RestCase {
+  const char* name;
+  double dt;       // frame time
+  int restFrames;  // frames held still after landing
+  int moveFrames;  // frames of movement, 10 px each
+};
+
+TEST(GestureRests, AFingerThatRestsThenMovesDragsAndItsChargeEnds) {
+  for (RestCase c :
+       {RestCase{"rest past the charge start", 1.0 / 60.0, 40, 20},
+        RestCase{"slow frames", 0.2, 0, 10}, RestCase{"slow frames after a rest", 0.2, 3, 10}}) {
+    test::SceneOptions o;
+    o.dt = c.dt;
+    TestScene s(o);
+    s.loadJson(sceneWithCamera(R"({"name": "Log", "components": [{"kind": "GestureLog"}]})"));
+    s.frame();
+    auto& log = s.component<GestureLog>("Log");
+    s.down({100, 300});
+    s.frames(1 + c.restFrames);
+    for (int i = 1; i <= c.moveFrames; ++i) {
+      s.move({100.0f + 10.0f * i, 300});
+      s.frame();
+    }
+    s.up();
+    s.frame();
+    glm::vec2 sum(0.0f);
+    for (auto& d : log.drags) sum += d.delta;
+    EXPECT_FLOAT_EQ(sum.x, 10.0f * c.moveFrames) << c.name;
+    EXPECT_GE(log.drags.size(), static_cast<size_t>(c.moveFrames - 2)) << c.name;
+    EXPECT_EQ(log.count("tap1"), 0) << c.name;
+    // A charge, if one began, ends as the drag begins, and none follows it.
+    auto firstDrag = std::find(log.events.begin(), log.events.end(), "drag");
+    ASSERT_NE(firstDrag, log.events.end()) << c.name;
+    const bool charged = log.count("charging") > 0;
+    EXPECT_EQ(log.count("charge-end"), charged ? 1 : 0) << c.name;
+    if (charged) {
+      EXPECT_EQ(*(firstDrag - 1), "charge-end") << c.name;
+    }
+    EXPECT_EQ(std::count(firstDrag, log.events.end(), "charging"), 0) << c.name;
+  }
 }
 
 TEST_F(Gestures, TwoFingersDoNotDrag) {

@@ -53,6 +53,17 @@ TEST_F(Scroller, TheCameraFollowsTheFingerThenGlidesWithDecay) {
       << "the glide sums to a geometric series";
 }
 
+TEST_F(Scroller, AFingerRestingAfterADragHoldsTheStrip) {
+  s.drag({600, 360}, {700, 360}, 10, 0, false);
+  const float held = x();
+  s.frames(30);  // the finger rests on the screen
+  EXPECT_FLOAT_EQ(x(), held);
+  EXPECT_EQ(script().glideVelocity(), glm::vec2(0.0f));
+  s.move({710, 360});
+  s.frame();
+  EXPECT_FLOAT_EQ(x(), held - 10.0f) << "and follows it again when it moves";
+}
+
 TEST_F(Scroller, RestsWithinTheMarginWithoutSpringingBack) {
   for (float start : {-450.0f, 1099.0f}) {
     cam().setPosition({start, 0, -10});

@@ -52,12 +52,16 @@ TEST_F(PlayerTest, HelpAndBadOptions) {
   EXPECT_EQ(help.code, 0);
   for (const char* opt :
        {"--scene", "--content", "--headless", "--frames", "--fixed-dt", "--size", "--input",
-        "--screenshot", "--dump-scene", "--prefs", "--platform", "--language", "--trace"})
+        "--screenshot", "--dump-scene", "--prefs", "--platform", "--language", "--seed", "--trace"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
   Outcome bad = player("--headless --size 12by9");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.err.find("--size"), std::string::npos);
   EXPECT_EQ(player("--platform windows").code, 2);
+  Outcome language = player("--language Klingon");
+  EXPECT_EQ(language.code, 2);
+  EXPECT_NE(language.err.find("--language: 'Klingon'"), std::string::npos) << language.err;
+  EXPECT_EQ(player("--seed -3").code, 2);
 }
 
 TEST_F(PlayerTest, ABadSceneFileStopsThePlayerWithTheLoadersMessage) {
@@ -73,7 +77,8 @@ TEST_F(PlayerTest, ABadSceneFileStopsThePlayerWithTheLoadersMessage) {
 }
 
 TEST_F(PlayerTest, BackKeyInALevelReturnsToTheMenuInTraceAndDump) {
-  auto input = write("input.txt", "# hold the back key for two frames\n5 back\n6 back\n");
+  // One frame only: a key still held in the menu would end the game there.
+  auto input = write("input.txt", "# press the back key\n5 back\n");
   Outcome r = player("--headless --scene Farm --frames 10 --trace --input " + input.string() +
                      " --dump-scene " + (dir / "dump.json").string());
   ASSERT_EQ(r.code, 0) << r.err;

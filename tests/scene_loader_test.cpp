@@ -128,7 +128,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown object key", R"({"objects": [{"name": "a", "postion": [1, 2, 3]}]})",
                 ": object 'a': unknown key 'postion'"},
         BadCase{"nameless object", R"({"objects": [{"name": "a", "children": [{"tag": "x"}]}]})",
-                ": object 'a/?': every object needs a non-empty text 'name'"}),
+                ": object 'a/?': every object needs a non-empty text 'name'"},
+        BadCase{"unknown shape", R"({"objects": [{"name": "sun", "components": [{"kind":
+                  "ShapeRenderer", "shape": "circle"}]}]})",
+                ": object 'sun': component 'ShapeRenderer': field 'shape': expected one of "
+                "rectangle, ellipse, got \"circle\""},
+        BadCase{"unknown alignment", R"({"objects": [{"name": "title", "components": [{"kind":
+                  "UILabel", "alignment": "middle"}]}]})",
+                ": object 'title': component 'UILabel': field 'alignment': expected one of left, "
+                "center, right, got \"middle\""},
+        BadCase{"operation the target lacks",
+                R"({"objects": [{"name": "GUI", "components": [{"kind": "GUIBackButton"}],
+                  "children": [{"name": "Back", "components": [{"kind": "UIButton",
+                  "onClick": [{"target": "GUI", "operation": "BackToMenu"}]}]}]}]})",
+                ": object 'GUI/Back': component 'UIButton': field 'onClick': entry 0: 'GUI' has "
+                "no operation 'BackToMenu' (it has: BackToMainMenu)"},
+        BadCase{"operation of another component kind",
+                R"({"objects": [{"name": "Back", "components": [{"kind": "GUIBackButton"},
+                  {"kind": "UIButton", "onClick": [{"target": "Back", "component": "LoadLevel",
+                  "operation": "BackToMainMenu"}]}]}]})",
+                ": object 'Back': component 'UIButton': field 'onClick': entry 0: 'Back' has no "
+                "component LoadLevel"},
+        BadCase{"clip the animator lacks",
+                R"({"objects": [{"name": "hen", "components": [{"kind": "ClipAnimator", "clips":
+                  [{"name": "hop", "keys": [{"time": 0, "scale": 1}]}]},
+                  {"kind": "StartAnimOnTouch", "playDefault": "hop", "playTouch": "cluck"}]}]})",
+                ": object 'hen': component 'StartAnimOnTouch': field 'playTouch': the ClipAnimator "
+                "has no clip 'cluck' (it has: hop)"},
+        BadCase{"clip in a list the animator lacks",
+                R"({"objects": [{"name": "donkey", "components": [{"kind": "ClipAnimator",
+                  "clips": [{"name": "hop", "keys": [{"time": 0, "scale": 1}]}]},
+                  {"kind": "StartAnimOnTouchMultiAnim", "PlayOnTouch": ["hop", "", "hpo"]}]}]})",
+                ": object 'donkey': component 'StartAnimOnTouchMultiAnim': field 'PlayOnTouch': "
+                "entry 2: the ClipAnimator has no clip 'hpo' (it has: hop)"},
+        BadCase{"default clip the animator lacks",
+                R"({"objects": [{"name": "cow", "components": [{"kind": "SpriteAnimator",
+                  "defaultClip": "moo", "clips": []}]}]})",
+                ": object 'cow': component 'SpriteAnimator': field 'defaultClip': the "
+                "SpriteAnimator has no clip 'moo' (it has: none)"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (auto& ch : n)

@@ -69,6 +69,16 @@ TEST(StartAnimationTouch, ADragStartsEachIdleFigureItPassesButNotABusyOne) {
   EXPECT_EQ(s.traced("sound", "hen sounds/hen.ogg"), 1);
 }
 
+TEST(StartAnimationTouch, AFingerDraggedOntoAFigureAndRestingThereStartsItOnce) {
+  TestScene s;
+  s.loadJson(sceneWithCamera(figure("cow", 0)));
+  s.frame();
+  const glm::vec2 cow = s.screenPointOf("cow");
+  s.drag(cow - glm::vec2(100, 0), cow, 5, 0, false);
+  s.seconds(2.0);  // four times the clip's length, the finger still on the cow
+  EXPECT_EQ(s.traced("anim", "cow moo"), 1);
+}
+
 struct CopyCase {
   const char* name;
   const char* settings;

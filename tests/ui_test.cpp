@@ -68,13 +68,14 @@ const char* kButtonScene = R"({"objects": [
   {"name": "GUI Camera", "tag": "GUICam", "position": [0, -100000, -10],
    "components": [{"kind": "Camera", "orthographicSize": 384, "depth": 10}]},
   {"name": "Target", "components": [{"kind": "Counter"}]},
+  {"name": "Spare", "components": [{"kind": "Counter"}]},
   {"name": "GUI", "position": [0, -100000, 0], "children": [
     {"name": "Ok", "components": [
       {"kind": "UIAnchor", "side": [1, -1], "offset": [-100, 100]},
       {"kind": "UISprite", "size": [120, 80]},
       {"kind": "BoxCollider", "size": [120, 80, 10]},
       {"kind": "UIButton", "onClick": [{"target": "Target", "operation": "Hit"},
-                                       {"target": "Target", "operation": "Missing"}]}]}]}]})";
+                                       {"target": "Spare", "operation": "Hit"}]}]}]}]})";
 
 TEST(UIButton, AFingerLiftedOnTheButtonRunsItsCallbacks) {
   // 1024x768: the UI camera shows 1024 x 768 units; the button sits 100 units
@@ -86,10 +87,11 @@ TEST(UIButton, AFingerLiftedOnTheButtonRunsItsCallbacks) {
   s.down({924, 668});
   s.frame();
   EXPECT_TRUE(s.component<UIButton>("GUI/Ok").pressed());
+  s.engine().destroy(s.object("Spare"));  // a target gone since loading is skipped
   s.up();
   s.frame();
   EXPECT_EQ(counter.hits, 1);
-  EXPECT_EQ(s.traced("log", "error button GUI/Ok: nothing answers Missing"), 1);
+  EXPECT_EQ(s.traced("log", "error button GUI/Ok: nothing answers Hit"), 1);
 
   // Pressed on the button but lifted elsewhere: no click.
   s.down({924, 668});

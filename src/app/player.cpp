@@ -99,10 +99,34 @@ class WindowInput {
   std::vector<SDL_FingerID> ids_;
 };
 
+// The back key (Escape, or the Android back button) from key events. A press
+// whose down and up both come between two frames still reads as held in the
+// next frame; a key really held stays held.
+class BackKey {
+ public:
+  void handle(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
+    SDL_Scancode code = e.key.keysym.scancode;
+    if (code != SDL_SCANCODE_ESCAPE && code != SDL_SCANCODE_AC_BACK) return;
+    held_ = e.type == SDL_KEYDOWN;
+    if (held_) pressed_ = true;
+  }
+  // Whether the key counts as held in the frame about to run.
+  bool frame() {
+    bool down = held_ || pressed_;
+    pressed_ = false;
+    return down;
+  }
+
+ private:
+  bool held_ = false;
+  bool pressed_ = false;  // went down since the last frame
+};
+
 class Player {
  public:
-  explicit Player(PlayerOptions o)
-      : opt_(std::move(o)), started_(std::chrono::steady_clock::now()) {}
+  Player(PlayerOptions o, const PlayerHooks& hooks)
+      : opt_(std::move(o)), hooks_(hooks), started_(std::chrono::steady_clock::now()) {}
 
   int run() {
     if (!opt_.input.empty()) script_ = ScriptedInput::fromFile(opt_.input);
@@ -137,14 +161,17 @@ class Player {
   }
 
  private:
+  // The number of the frame that runs next.
+  long nextFrame() const { return static_cast<long>(engine_->clock().frame) + (stepped_ ? 1 : 0); }
+
   // One frame: scripted and live input, then the engine's frame.
   void frame(double dt, bool keyBack) {
-    long n = static_cast<long>(engine_->clock().frame) + (stepped_ ? 1 : 0);
-    bool back = script_.apply(n, touches_, *engine_) || keyBack;
+    bool back = script_.apply(nextFrame(), touches_, *engine_) || keyBack;
     engine_->input().touches = touches_.frame();
     engine_->input().backKeyDown = back;
     engine_->step(dt);
     stepped_ = true;
+    if (hooks_.afterFrame) hooks_.afterFrame(*engine_);
   }
 
   bool finished() const {
@@ -213,6 +240,8 @@ class Player {
   }
 
   int runWindow() {
+    // The Android back button comes as a key event instead of ending the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::cerr << "picturebook: cannot open a window: " << SDL_GetError() << "\n";
       return 1;
@@ -244,6 +273,7 @@ class Player {
     bool ok = true;
     engine_->app().setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     WindowInput input(touches_);
+    BackKey backKey;
     using Clock = std::chrono::steady_clock;
     using Seconds = std::chrono::duration<double>;
     auto last = Clock::now();
@@ -277,8 +307,10 @@ class Player {
       engine_->input().screenWidth = w;
       engine_->input().screenHeight = h;
       input.handle(e, w, h);
+      backKey.handle(e);
     };
     while (running) {
+      if (hooks_.beforeEvents) hooks_.beforeEvents(nextFrame());
       // Wait for input, or until the next frame is due: at the frame rate
       // while anything moves, at the next due change when the game rests,
       // and never sooner than a frame's time after the last frame.
@@ -288,8 +320,10 @@ class Player {
         return last + std::chrono::duration_cast<Clock::duration>(Seconds(s));
       };
       auto earliest = after(1.0 / fps);
-      auto due =
-          restful >= 2 && !mustDraw ? after(std::clamp(rest, 1.0 / fps, kLongestRest)) : earliest;
+      // A fixed frame time (repeatable runs) keeps game time in step with the
+      // clock only at the frame rate, so such a run never rests.
+      bool rests = restful >= 2 && !mustDraw && !opt_.fixedDt;
+      auto due = rests ? after(std::clamp(rest, 1.0 / fps, kLongestRest)) : earliest;
       bool input = false;
       for (;;) {
         auto until = input ? earliest : due;
@@ -312,9 +346,7 @@ class Player {
       double longest = restful >= 2 ? kLongestRest + kLongestFrame : kLongestFrame;
       double dt = opt_.fixedDt.value_or(std::min(Seconds(now - last).count(), longest));
       last = now;
-      const Uint8* keys = SDL_GetKeyboardState(nullptr);
-      bool back = keys[SDL_SCANCODE_ESCAPE] || keys[SDL_SCANCODE_AC_BACK];
-      frame(dt, back);
+      frame(dt, backKey.frame());
       rest = engine_->nextChangeIn();
       restful = rest > 0.0 ? restful + 1 : 0;
       if (finished()) running = false;
@@ -356,6 +388,7 @@ class Player {
   }
 
   PlayerOptions opt_;
+  PlayerHooks hooks_;
   std::chrono::steady_clock::time_point started_;
   std::unique_ptr<Engine> engine_;
   ScriptedInput script_;
@@ -365,7 +398,7 @@ class Player {
 
 }  // namespace
 
-int runPlayer(const std::vector<std::string>& args) {
+int runPlayer(const std::vector<std::string>& args, const PlayerHooks& hooks) {
   PlayerOptions options;
   try {
     options = parsePlayerOptions(args);
@@ -378,7 +411,7 @@ int runPlayer(const std::vector<std::string>& args) {
     return 0;
   }
   try {
-    return Player(options).run();
+    return Player(options, hooks).run();
   } catch (const SceneError& e) {
     std::cerr << "picturebook: " << e.what() << "\n";
   } catch (const InputError& e) {

@@ -1,13 +1,24 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace pb {
 
+class Engine;
+
+// Ways for a test to take part in a windowed run, in every frame: before the
+// window's events of the frame are read (to push SDL events), and after the
+// engine ran the frame (to read its state).
+struct PlayerHooks {
+  std::function<void(long frame)> beforeEvents;
+  std::function<void(Engine&)> afterFrame;
+};
+
 // Runs the game as the command line says (see --help) and returns the exit
 // code: 0 on a normal end or quit, 1 for a scene or input that cannot be
 // used, 2 for a bad command line. Messages go to standard error.
-int runPlayer(const std::vector<std::string>& args);
+int runPlayer(const std::vector<std::string>& args, const PlayerHooks& hooks = {});
 
 }  // namespace pb

@@ -41,6 +41,10 @@ double MainMenuMoveCameraScript::nextChangeIn() const {
 void MainMenuMoveCameraScript::update() {
   GameObject& camera = gameObject();
   const float dt = static_cast<float>(engine().clock().deltaTime);
+  // A finger resting on the screen holds the strip: drags come only while a
+  // finger moves, and no glide runs on under a still one.
+  for (const Touch& t : engine().input().touches)
+    if (t.phase == TouchPhase::Stationary) orbitSpeed = glm::vec2(0.0f);
   if (camera.position().x < MinX - kOvershoot || camera.position().x > MaxX + kOvershoot)
     MoveBack = true;
 

@@ -9,9 +9,9 @@ namespace pb {
 
 // Scrolls the menu camera sideways: it follows a one-finger drag anywhere on
 // the screen, glides on with a speed that decays by (1 - 3 x frame time) per
-// frame, may run up to 100 units past either bound and rest there, and beyond
-// that margin is pulled back just inside the bound (z back to -10) while drags
-// are ignored.
+// frame (a finger resting on the screen holds it), may run up to 100 units
+// past either bound and rest there, and beyond that margin is pulled back
+// just inside the bound (z back to -10) while drags are ignored.
 class MainMenuMoveCameraScript : public Component {
  public:
   float orbitSpeedModifier = 1.0f;  // camera units per frame for each pixel of drag movement

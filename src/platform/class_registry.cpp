@@ -48,6 +48,18 @@ void fieldTypeError(const char* expected, const nlohmann::json& got) {
   throw FieldError(std::string("expected ") + expected + ", got " + shown);
 }
 
+std::string joinNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? "none" : out;
+}
+
+void checkChoice(const std::string& name, const std::vector<std::string>& choices) {
+  for (auto& c : choices)
+    if (c == name) return;
+  throw FieldError("expected one of " + joinNames(choices) + ", got \"" + name + "\"");
+}
+
 float readFloat(const nlohmann::json& j) {
   if (!j.is_number()) fieldTypeError("a number", j);
   return j.get<float>();

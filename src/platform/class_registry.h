@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct FieldInfo {
   std::function<void(const Component&, Component&)> copy;
   std::function<void(Component&, const RefRemap&)> remap;  // empty unless a reference
   std::function<nlohmann::json(const Component&)> save;
+  // Run by the loader once every component of the file is built and set;
+  // throws FieldError when the value does not fit what it names (a clip its
+  // animator lacks, an operation its target lacks). Empty: nothing to check.
+  std::function<void(const Component&)> check;
 };
 
 // What the engine knows about a component class: its kind name, how to make
@@ -201,7 +206,27 @@ struct FieldCodec<std::vector<E>> {
     for (auto& e : v) a.push_back(FieldCodec<E>::write(e));
     return a;
   }
+  static void check(const std::vector<E>& v, const Component& owner) requires
+      requires(const E& e, const Component& c) {
+    FieldCodec<E>::check(e, c);
+  }
+  {
+    for (size_t i = 0; i < v.size(); ++i) {
+      try {
+        FieldCodec<E>::check(v[i], owner);
+      } catch (const FieldError& e) {
+        throw FieldError("entry " + std::to_string(i) + ": " + e.what());
+      }
+    }
+  }
 };
+
+namespace detail {
+// "a, b, c" of a list of names, for error messages.
+std::string joinNames(const std::vector<std::string>& names);
+// Throws unless `name` is one of `choices`.
+void checkChoice(const std::string& name, const std::vector<std::string>& choices);
+}  // namespace detail
 
 inline void remapRef(ObjectRef& ref, const RefRemap& map) {
   auto it = map.find(ref.get());
@@ -238,7 +263,58 @@ class ClassBuilder {
         for (auto& r : static_cast<T&>(c).*member) remapRef(r, m);
       };
     }
+    if constexpr (requires(const V& v, const Component& c) { FieldCodec<V>::check(v, c); }) {
+      f.check = [member](const Component& c) {
+        FieldCodec<V>::check(static_cast<const T&>(c).*member, c);
+      };
+    }
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A text setting that takes one of a fixed set of texts; any other is
+  // refused when the scene is read.
+  ClassBuilder& choice(const char* name, std::string T::*member, std::vector<std::string> choices) {
+    field(name, member);
+    auto& f = info_.fields.back();
+    f.load = [member, choices](Component& c, const nlohmann::json& j, RefResolver& r) {
+      std::string v = FieldCodec<std::string>::read(j, r);
+      detail::checkChoice(v, choices);
+      static_cast<T&>(c).*member = std::move(v);
+    };
+    return *this;
+  }
+
+  // A setting naming clips (one text or a list) of the animator A on the
+  // component's own object. Where the object carries an A when the scene is
+  // read, a name it lacks is refused then; empty names stand for none.
+  template <class A, class V>
+  ClassBuilder& clip(const char* name, V T::*member) {
+    static_assert(std::is_same_v<V, std::string> || std::is_same_v<V, std::vector<std::string>>);
+    field(name, member);
+    info_.fields.back().check = [member](const Component& c) {
+      const A* anim = c.gameObject().template get<A>();
+      if (!anim) return;
+      auto one = [&](const std::string& clip) {
+        if (clip.empty() || anim->findClip(clip)) return;
+        std::vector<std::string> names;
+        for (auto& k : anim->clips) names.push_back(k.name);
+        throw FieldError("the " + std::string(anim->kind()) + " has no clip '" + clip +
+                         "' (it has: " + detail::joinNames(names) + ")");
+      };
+      const V& v = static_cast<const T&>(c).*member;
+      if constexpr (std::is_same_v<V, std::string>) {
+        one(v);
+      } else {
+        for (size_t i = 0; i < v.size(); ++i) {
+          try {
+            one(v[i]);
+          } catch (const FieldError& e) {
+            throw FieldError("entry " + std::to_string(i) + ": " + e.what());
+          }
+        }
+      }
+    };
     return *this;
   }
 

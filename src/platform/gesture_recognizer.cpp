@@ -57,23 +57,6 @@ void GestureRecognizer::recognize(const std::vector<Touch>& touches, double now,
     if (!p) continue;
     if (glm::distance(t.position, p->start) > tapTravel) p->tooFar = true;
     const bool lifting = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
-
-    // Drag: one finger on the screen that has left its tap area.
-    if (p->tooFar && !p->charging && fingers == 1) {
-      glm::vec2 delta = t.position - p->lastDrag;
-      if (!p->dragging || !lifting || delta != glm::vec2(0.0f)) {
-        p->dragging = true;
-        p->lastDrag = t.position;
-        DragEvent e;
-        e.position = t.position;
-        e.delta = delta;
-        e.fingerCount = fingers;
-        e.isFlick = lifting;
-        e.fingerIndex = t.fingerId;
-        hub.drag.dispatch(e);
-      }
-    }
-
     const double held = now - p->downTime;
     auto charge = [&] {
       ChargeEvent e;
@@ -85,8 +68,28 @@ void GestureRecognizer::recognize(const std::vector<Touch>& touches, double now,
       return e;
     };
 
+    // A press that leaves its tap area is a drag from then on, however long
+    // it rested before: a charge it had ends here.
+    if (p->tooFar && p->charging) {
+      p->charging = false;
+      hub.chargeEnd.dispatch(charge());
+    }
+
+    // Drag: one finger on the screen, out of its tap area, in a frame in
+    // which it moved.
+    if (p->tooFar && fingers == 1 && t.position != p->lastDrag) {
+      DragEvent e;
+      e.position = t.position;
+      e.delta = t.position - p->lastDrag;
+      e.fingerCount = fingers;
+      e.isFlick = lifting;
+      e.fingerIndex = t.fingerId;
+      p->lastDrag = t.position;
+      hub.drag.dispatch(e);
+    }
+
     if (!lifting) {
-      if (!p->dragging && held + kTimeSlack >= chargeStart) {
+      if (!p->tooFar && held + kTimeSlack >= chargeStart) {
         p->charging = true;
         hub.charging.dispatch(charge());
       }

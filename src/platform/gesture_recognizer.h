@@ -16,19 +16,21 @@ class GestureHub;
 //
 // Per finger, in list order within a frame:
 //   touch-down  when it lands
-//   drag        every frame while it is the only finger on the screen and has
-//               travelled more than tapTravel since it landed (delta: since
-//               the previous drag event; the first one counts from the
-//               landing point, so the sum of deltas is the whole movement)
+//   drag        in every frame in which it moves while it is the only finger
+//               on the screen and has travelled more than tapTravel since it
+//               landed, whatever its age (delta: since the previous drag
+//               event; the first one counts from the landing point, so the
+//               sum of deltas is the whole movement)
 //   multi-tap   when it lifts within tapTime without having travelled more
 //               than tapTravel; tapCount grows while taps follow one another
 //               within doubleTapInterval and near each other
 //   short-tap   for such a tap held no longer than shortTapTime
 //   double-tap  for the second tap of a series
-//   charging    every frame while it is held longer than chargeStart without
-//               dragging; the charge grows by chargeRate per second from 0
-//               and stops at 1
-//   charge-end  when a finger that was charging lifts (or is cancelled)
+//   charging    every frame while it is held longer than chargeStart within
+//               tapTravel of its landing point; the charge grows by
+//               chargeRate per second from 0 and stops at 1
+//   charge-end  when a finger that was charging lifts (or is cancelled) or
+//               leaves its tap area, which makes it a drag
 class GestureRecognizer : public Component {
  public:
   float tapTravel = 25.0f;          // pixels a tap may travel; beyond it the finger drags
@@ -51,7 +53,6 @@ class GestureRecognizer : public Component {
     glm::vec2 start;
     glm::vec2 lastDrag;  // position at the previous drag event
     double downTime;
-    bool dragging = false;
     bool charging = false;
     bool tooFar = false;  // travelled beyond tapTravel at some point
   };

@@ -37,8 +37,10 @@ class SceneBuilder : public RefResolver {
     }
     readList(doc, "objects", false);
     readList(doc, "templates", true);
-    // Settings last, so references may point forwards.
+    // Settings last, so references may point forwards; then what settings
+    // name on other components (clips, operations), once all are in place.
     for (auto& p : pending_) applySettings(p);
+    for (auto& p : pending_) checkSettings(p);
   }
 
   GameObject* resolve(const std::string& path) override {
@@ -182,6 +184,18 @@ class SceneBuilder : public RefResolver {
         fail(p.objectPath, e.what(), kind, key);
       } catch (const json::exception& e) {
         fail(p.objectPath, e.what(), kind, key);
+      }
+    }
+  }
+
+  void checkSettings(const Pending& p) {
+    const Component& c = *p.component;
+    for (auto& f : c.classInfo().fields) {
+      if (!f.check) continue;
+      try {
+        f.check(c);
+      } catch (const FieldError& e) {
+        fail(p.objectPath, e.what(), std::string(c.kind()), f.name);
       }
     }
   }

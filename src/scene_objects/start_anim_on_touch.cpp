@@ -10,11 +10,11 @@
 namespace pb {
 
 PB_COMPONENT(StartAnimOnTouch) {
-  c.field("playTouch", &StartAnimOnTouch::playTouch)
-      .field("playDefault", &StartAnimOnTouch::playDefault)
-      .field("playOnStartDefault", &StartAnimOnTouch::playOnStartDefault)
+  c.clip<ClipAnimator>("playTouch", &StartAnimOnTouch::playTouch)
+      .clip<ClipAnimator>("playDefault", &StartAnimOnTouch::playDefault)
+      .clip<ClipAnimator>("playOnStartDefault", &StartAnimOnTouch::playOnStartDefault)
       .field("SpawnItemName", &StartAnimOnTouch::SpawnItemName)
-      .field("PlayOnItemisSpawn", &StartAnimOnTouch::PlayOnItemisSpawn)
+      .clip<ClipAnimator>("PlayOnItemisSpawn", &StartAnimOnTouch::PlayOnItemisSpawn)
       .op("playDefaulAnim", &StartAnimOnTouch::playDefaulAnim);
 }
 

@@ -14,8 +14,8 @@
 namespace pb {
 
 PB_COMPONENT(StartAnimOnTouchMultiAnim) {
-  c.field("PlayOnTouch", &StartAnimOnTouchMultiAnim::PlayOnTouch)
-      .field("PlayDefault", &StartAnimOnTouchMultiAnim::PlayDefault)
+  c.clip<ClipAnimator>("PlayOnTouch", &StartAnimOnTouchMultiAnim::PlayOnTouch)
+      .clip<ClipAnimator>("PlayDefault", &StartAnimOnTouchMultiAnim::PlayDefault)
       .field("MovetoPos", &StartAnimOnTouchMultiAnim::MovetoPos)
       .field("MoveSpeed", &StartAnimOnTouchMultiAnim::MoveSpeed)
       .field("ResetPosition", &StartAnimOnTouchMultiAnim::ResetPosition)
@@ -55,7 +55,9 @@ void StartAnimOnTouchMultiAnim::OnShortTap(const TapEvent& tap) { TapSelect(tap.
 
 void StartAnimOnTouchMultiAnim::TapSelect(glm::vec2 pos) {
   GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(me == hit)) return;
+  // A second tap in the frame of an accepted one (two fingers lifting
+  // together) finds the collider still on; it must not take another step.
+  if (!hit || !(me == hit) || colliderOffPending) return;
   const std::string clip = entry(PlayOnTouch, PlayPos);
   if (clip.empty()) return;
   if (auto* anim = gameObject().get<ClipAnimator>()) anim->play(clip);

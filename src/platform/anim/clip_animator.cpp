@@ -8,7 +8,7 @@ namespace pb {
 
 PB_COMPONENT(ClipAnimator) {
   c.field("clips", &ClipAnimator::clips)
-      .field("defaultClip", &ClipAnimator::defaultClip)
+      .clip<ClipAnimator>("defaultClip", &ClipAnimator::defaultClip)
       .field("playOnStart", &ClipAnimator::playOnStart)
       .op("playDefault", &ClipAnimator::playDefault)
       .op("stopAll", &ClipAnimator::stopAll);
@@ -41,8 +41,10 @@ void ClipAnimator::playDefault() {
 void ClipAnimator::play(std::string_view name) {
   const TransformClip* c = findClip(name);
   if (!c) {
-    engine().log().error("clip animator on " + gameObject().path() + " has no clip " +
-                         std::string(name));
+    // Once per name: a figure asks for its idle clip every frame.
+    if (missingLogged_.emplace(name).second)
+      engine().log().error("clip animator on " + gameObject().path() + " has no clip " +
+                           std::string(name));
     return;
   }
   clip_ = int(c - clips.data());

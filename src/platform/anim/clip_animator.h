@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,7 @@ class ClipAnimator : public Component {
 
   void playDefault();
   // Starts the clip from its first key, also when it plays already. An
-  // unknown name is logged and changes nothing.
+  // unknown name is logged (once per name) and changes nothing.
   void play(std::string_view name);
   // Stops whatever plays; the object keeps the pose it has.
   void stopAll();
@@ -40,6 +41,7 @@ class ClipAnimator : public Component {
   void applyPose();
 
   int clip_ = -1;
+  std::set<std::string, std::less<>> missingLogged_;  // unknown clip names asked for
   bool active_ = false;
   double startTime_ = 0.0;
   // What an additive clip has added so far, taken back before the next pose.

@@ -9,7 +9,7 @@ namespace pb {
 
 PB_COMPONENT(SpriteAnimator) {
   c.field("clips", &SpriteAnimator::clips)
-      .field("defaultClip", &SpriteAnimator::defaultClip)
+      .clip<SpriteAnimator>("defaultClip", &SpriteAnimator::defaultClip)
       .field("playOnStart", &SpriteAnimator::playOnStart)
       .op("playDefault", &SpriteAnimator::playDefault)
       .op("stop", &SpriteAnimator::stop);
@@ -29,8 +29,10 @@ void SpriteAnimator::playDefault() {
 void SpriteAnimator::play(std::string_view name) {
   const SpriteClip* c = findClip(name);
   if (!c) {
-    engine().log().error("sprite animator on " + gameObject().path() + " has no clip " +
-                         std::string(name));
+    // Once per name: a figure asks for its idle clip every frame.
+    if (missingLogged_.emplace(name).second)
+      engine().log().error("sprite animator on " + gameObject().path() + " has no clip " +
+                           std::string(name));
     return;
   }
   clip_ = int(c - clips.data());

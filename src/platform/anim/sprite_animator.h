@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,7 @@ class SpriteAnimator : public Component {
 
   void playDefault();
   // Starts the clip from its first frame, also when it is playing already.
-  // An unknown name is logged and changes nothing.
+  // An unknown name is logged (once) and changes nothing.
   void play(std::string_view name);
   void stop();
   // True while a clip runs: a loop clip until stopped, a once-clip for
@@ -43,7 +44,8 @@ class SpriteAnimator : public Component {
   void applyFrame();
 
   int clip_ = -1;
-  double startTime_ = 0.0;  // game clock seconds
+  std::set<std::string, std::less<>> missingLogged_;  // unknown clip names asked for
+  double startTime_ = 0.0;                            // game clock seconds
   bool stopped_ = false;
   int stoppedFrame_ = 0;
 };

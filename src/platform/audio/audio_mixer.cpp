@@ -66,13 +66,22 @@ Mix_Chunk* AudioMixer::chunk(const std::string& clip) {
   return c;
 }
 
-int AudioMixer::play(const std::string& clip, bool loop, float volume) {
+int AudioMixer::play(const std::string& clip, bool loop, float volume, bool spoken) {
   if (!open_) return -1;
   Mix_Chunk* c = chunk(clip);
   if (!c) return -1;
   int voice = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-  if (voice >= 0) Mix_Volume(voice, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  if (voice >= 0) {
+    Mix_Volume(voice, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    spoken_[voice] = spoken;
+  }
   return voice;
+}
+
+void AudioMixer::stopAll(bool spoken) {
+  if (!open_) return;
+  for (auto& [voice, isSpoken] : spoken_)
+    if (isSpoken == spoken && Mix_Playing(voice)) Mix_HaltChannel(voice);
 }
 
 void AudioMixer::stop(int voice, const std::string& clip) {

@@ -30,7 +30,10 @@ class AudioMixer {
   // Seconds of a clip (path below content/), or empty when it cannot be read.
   std::optional<double> clipLength(const std::string& clip);
   // Starts a clip; the voice number for stop(), or -1 when silent.
-  int play(const std::string& clip, bool loop, float volume);
+  // `spoken`: a spoken line, which the voice switch governs (sound_switch.h).
+  int play(const std::string& clip, bool loop, float volume, bool spoken = false);
+  // Stops every voice playing a spoken line (or every other one).
+  void stopAll(bool spoken);
   // Stops a voice if it still plays that clip.
   void stop(int voice, const std::string& clip);
   // Frees the loaded clips that no voice plays.
@@ -43,6 +46,7 @@ class AudioMixer {
   bool open_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, std::optional<double>> lengths_;
+  std::map<int, bool> spoken_;  // voice number: what it was last started for
 };
 
 }  // namespace pb

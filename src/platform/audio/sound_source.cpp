@@ -1,6 +1,7 @@
 #include "platform/audio/sound_source.h"
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/sound_switch.h"
 #include "platform/engine.h"
 
 namespace pb {
@@ -10,6 +11,7 @@ PB_COMPONENT(SoundSource) {
       .field("volume", &SoundSource::volume)
       .field("loop", &SoundSource::loop)
       .field("playOnStart", &SoundSource::playOnStart)
+      .field("voice", &SoundSource::voice)
       .op("play", &SoundSource::play)
       .op("stop", &SoundSource::stop);
 }
@@ -26,8 +28,10 @@ void SoundSource::play() {
   length_ = clipLength();
   startTime_ = engine().clock().time;
   playing_ = true;
+  voice_ = -1;
+  if (!engine().service<SoundSwitch>().allows(voice)) return;
   engine().trace().event("sound", gameObject().path() + " " + clip);
-  voice_ = mixer.play(clip, loop, volume);
+  voice_ = mixer.play(clip, loop, volume, voice);
 }
 
 void SoundSource::stop() {
@@ -42,11 +46,11 @@ bool SoundSource::isPlaying() const {
 }
 
 void SoundSource::playOneShot(const std::string& otherClip) {
-  if (otherClip.empty()) return;
+  if (otherClip.empty() || !engine().service<SoundSwitch>().allows(voice)) return;
   auto& mixer = engine().service<AudioMixer>();
   mixer.clipLength(otherClip);
   engine().trace().event("sound", gameObject().path() + " " + otherClip);
-  mixer.play(otherClip, false, volume);
+  mixer.play(otherClip, false, volume, voice);
 }
 
 void SoundSource::start() {

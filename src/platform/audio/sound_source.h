@@ -9,13 +9,15 @@ namespace pb {
 // A sound on a scene object. Whether it is playing follows the clip's length
 // on the game clock, so the game behaves the same with or without an audio
 // device; the mixer only makes it audible. Every start, including a one-shot,
-// is traced as "sound <path> <clip>".
+// is traced as "sound <path> <clip>". While the parents have switched its
+// kind off (SoundSwitch) nothing is heard or traced, and the timing stays.
 class SoundSource : public Component {
  public:
   std::string clip;     // path below content/, e.g. "sounds/cow.ogg" (OGG or WAV)
   float volume = 1.0f;  // 0..1
   bool loop = false;
   bool playOnStart = false;
+  bool voice = false;  // a spoken line: the voice switch governs it, not the sound switch
 
   // Starts the clip from its beginning, also while it plays.
   void play();

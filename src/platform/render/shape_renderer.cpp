@@ -5,7 +5,7 @@
 namespace pb {
 
 PB_COMPONENT(ShapeRenderer) {
-  c.field("shape", &ShapeRenderer::shape)
+  c.choice("shape", &ShapeRenderer::shape, {"rectangle", "ellipse"})
       .field("size", &ShapeRenderer::size)
       .field("color", &ShapeRenderer::color)
       .field("bottomColor", &ShapeRenderer::bottomColor)

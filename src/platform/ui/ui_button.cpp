@@ -32,6 +32,22 @@ nlohmann::json FieldCodec<UICallback>::write(const UICallback& c) {
   return j;
 }
 
+void FieldCodec<UICallback>::check(const UICallback& c, const Component&) {
+  GameObject* target = c.target.get();
+  if (!target) throw FieldError("a callback needs a target object");
+  std::vector<std::string> offered;
+  bool kindFound = c.component.empty();
+  for (auto& comp : target->components()) {
+    if (!c.component.empty() && comp->kind() != c.component) continue;
+    kindFound = true;
+    if (comp->classInfo().hasOperation(c.operation)) return;
+    for (auto& [name, call] : comp->classInfo().operations) offered.push_back(name);
+  }
+  if (!kindFound) throw FieldError("'" + target->path() + "' has no component " + c.component);
+  throw FieldError("'" + target->path() + "' has no operation '" + c.operation +
+                   "' (it has: " + detail::joinNames(offered) + ")");
+}
+
 void UIButton::onEnable() { engine().service<UIInput>(); }
 
 void UIButton::click() { runCallbacks(onClick, *this); }

@@ -29,6 +29,8 @@ struct FieldCodec<UICallback> {
   static constexpr const char* name = "callback";
   static UICallback read(const nlohmann::json& j, RefResolver& r);
   static nlohmann::json write(const UICallback& c);
+  // The target must carry a component (of the given kind) with the operation.
+  static void check(const UICallback& c, const Component& owner);
 };
 
 }  // namespace pb

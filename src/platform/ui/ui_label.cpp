@@ -13,7 +13,7 @@ PB_COMPONENT(UILabel) {
   c.field("text", &UILabel::text)
       .field("fontSize", &UILabel::fontSize)
       .field("color", &UILabel::color)
-      .field("alignment", &UILabel::alignment)
+      .choice("alignment", &UILabel::alignment, {"left", "center", "right"})
       .field("shadow", &UILabel::shadow)
       .field("depth", static_cast<int UILabel::*>(&Widget::depth));
 }
