@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/anim/bone_animator.h"
 #include "platform/anim/clip_animator.h"
 #include "platform/anim/particle_effect.h"
 #include "platform/anim/sprite_animator.h"
@@ -168,6 +169,54 @@ TEST(ParticleEffect, PuffLastsItsDurationAndRepeatsExactly) {
   again.frames(2);
   auto second = again.component<ParticleEffect>("Cow/dust").particles();
   for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].position, second[i].position);
+}
+
+// A boat whose sail sways (a 2 s loop) and whose hull dips once (1 s).
+const char* kBoat = R"({"objects": [{"name": "Boat", "components": [
+  {"kind": "BoneAnimator", "defaultClip": "sail", "clips": [
+    {"name": "sail", "loop": true, "parts": [
+      {"part": "Hull/Sail", "keys": [{"time": 0, "rotation": [0, 0, 0]}, {"time": 1, "rotation": [0, 0, 10]},
+                                     {"time": 2, "rotation": [0, 0, 0]}]}]},
+    {"name": "dip", "parts": [
+      {"part": "Hull", "keys": [{"time": 0, "position": [0, 0, 0]}, {"time": 1, "position": [0, -4, 0], "scale": 2}]}]}]}],
+  "children": [{"name": "Hull", "children": [{"name": "Sail"}]}]}]})";
+
+float sailAngle(TestScene& s) {
+  return glm::degrees(glm::eulerAngles(s.object("Boat/Hull/Sail").localRotation()).z);
+}
+
+TEST(BoneAnimator, ClipsKeyTheirPartsLoopedOrOnceAtTheirOwnSpeed) {
+  TestScene s({.dt = 0.25});
+  s.loadJson(kBoat);
+  auto& anim = s.component<BoneAnimator>("Boat");
+  s.frames(2);  // the loop started by itself: half a second in
+  EXPECT_TRUE(anim.isPlaying("sail"));
+  EXPECT_EQ(s.traced("anim", "Boat sail"), 1);
+  EXPECT_NEAR(sailAngle(s), 5.0f, 1e-3f);
+
+  anim.setSpeed("sail", 2.0f);  // changed while it plays: no jump, faster from here on
+  s.frame();
+  EXPECT_NEAR(anim.clipTime(), 1.0, 1e-9);
+  s.frames(3);  // 2.5 s into a 2 s loop
+  EXPECT_NEAR(sailAngle(s), 5.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(anim.speed("sail"), 2.0f);
+  EXPECT_FLOAT_EQ(anim.speed("dip"), 1.0f);
+
+  anim.play("dip");  // stops the sail where it is
+  EXPECT_FALSE(anim.isPlaying("sail"));
+  s.frames(2);
+  EXPECT_EQ(s.object("Boat/Hull").localPosition(), glm::vec3(0, -2, 0));
+  s.frames(4);
+  EXPECT_FALSE(anim.isPlaying()) << "a once-clip ends";
+  EXPECT_EQ(s.object("Boat/Hull").localPosition(), glm::vec3(0, -4, 0));
+  EXPECT_EQ(s.object("Boat/Hull").localScale(), glm::vec3(2));
+  EXPECT_NEAR(sailAngle(s), 5.0f, 1e-3f) << "the sail kept its pose";
+
+  anim.play("sail");
+  anim.stopAll();
+  s.frames(2);
+  EXPECT_FALSE(anim.isPlaying());
+  EXPECT_NEAR(sailAngle(s), 0.0f, 1e-3f);
 }
 
 }  // namespace

@@ -59,6 +59,19 @@ TEST_F(DialogManager, BackKeyWithNoDialogOpenEndsTheGameInThatFrame) {
   EXPECT_EQ(s.traced("quit"), 1);
 }
 
+TEST_F(DialogManager, ABackKeyHeldOnFromTheLevelDoesNotEndTheGame) {
+  TestScene t;
+  t.setBackKey(true);
+  t.loadJson(parentAreaScene());
+  t.frames(8);  // a press of a few frames that already brought the menu back
+  EXPECT_FALSE(t.engine().app().quitRequested());
+  t.setBackKey(false);
+  t.frame();
+  t.setBackKey(true);
+  t.frame();
+  EXPECT_TRUE(t.engine().app().quitRequested());
+}
+
 TEST_F(DialogManager, BackKeyClosesTheSettingsDialogAndStartsACoolDown) {
   openSettings();
   EXPECT_FALSE(active("GUI/SettingButton"));

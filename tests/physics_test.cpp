@@ -159,6 +159,48 @@ TEST(PhysicsBody, GravityForcesAndKinematicBodies) {
   EXPECT_EQ(bodyAt(s, {-5, 7}), "Moved");
 }
 
+TEST(PhysicsBody, BallsBounceByTheSurfacesRestitution) {
+  // Two balls dropped 2 units onto the ground: a lively and a dead surface.
+  auto peakAfterBounce = [](float restitution) {
+    TestScene s;
+    s.loadJson(R"({"settings": {"physicsStep": 0.01}, "objects": [
+      {"name": "Ground", "position": [0, -1, 0], "components": [{"kind": "BoxCollider",
+       "size": [20, 2, 4], "restitution": 1}]},
+      {"name": "Ball", "position": [0, 2.5, 0], "components": [{"kind": "Rigidbody"},
+       {"kind": "SphereCollider", "restitution": )" +
+               std::to_string(restitution) + R"(, "friction": 0}]}]})");
+    float peak = -1e9f;
+    bool landed = false;
+    for (int i = 0; i < 200; ++i) {
+      s.engine().step(0.01);
+      float y = s.object("Ball").position().y;
+      if (y < 0.6f) landed = true;
+      if (landed) peak = std::max(peak, y);
+    }
+    return peak;
+  };
+  EXPECT_GT(peakAfterBounce(0.8f), 1.5f);
+  EXPECT_LT(peakAfterBounce(0.0f), 0.6f);
+}
+
+TEST(PhysicsBody, AKinematicBodyPushesWithTheSpeedGameCodeMovesIt) {
+  TestScene s;
+  s.loadJson(R"({"settings": {"gravity": [0, 0, 0]}, "objects": [
+    {"name": "Pusher", "components": [{"kind": "Rigidbody", "isKinematic": true},
+     {"kind": "BoxCollider", "size": [2, 2, 2]}]},
+    {"name": "Ball", "position": [1.6, 0, 0], "components": [{"kind": "Rigidbody"},
+     {"kind": "SphereCollider", "friction": 0}]}]})");
+  GameObject& pusher = s.object("Pusher");
+  for (int i = 1; i <= 10; ++i) {  // 0.1 units per 0.02 s step: 5 units/s
+    pusher.setPosition({0.1f * i, 0, 0});
+    s.engine().step(0.02);
+  }
+  const float vx = s.component<Rigidbody>("Ball").velocity().x;
+  EXPECT_GT(vx, 4.0f);
+  EXPECT_LT(vx, 15.0f);
+  EXPECT_GT(s.object("Ball").position().x, 2.1f);
+}
+
 TEST(PhysicsBody, StepsFollowTheSceneStepAndTheFrameTime) {
   TestScene s;
   s.loadJson(R"({"settings": {"physicsStep": 0.01}, "objects": []})");

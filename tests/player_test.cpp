@@ -77,8 +77,7 @@ TEST_F(PlayerTest, ABadSceneFileStopsThePlayerWithTheLoadersMessage) {
 }
 
 TEST_F(PlayerTest, BackKeyInALevelReturnsToTheMenuInTraceAndDump) {
-  // One frame only: a key still held in the menu would end the game there.
-  auto input = write("input.txt", "# press the back key\n5 back\n");
+  auto input = write("input.txt", "# hold the back key for two frames\n5 back\n6 back\n");
   Outcome r = player("--headless --scene Farm --frames 10 --trace --input " + input.string() +
                      " --dump-scene " + (dir / "dump.json").string());
   ASSERT_EQ(r.code, 0) << r.err;

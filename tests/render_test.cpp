@@ -101,8 +101,8 @@ TEST_F(RenderTest, AnUnchangedFrameIsNotDrawnAgain) {
   EXPECT_TRUE(r.draw(true));
 }
 
-TEST_F(RenderTest, EmojiGlyphsAreDrawnInColour) {
-  TestScene s({.content = dir, .width = 320, .height = 180});
+TEST_F(RenderTest, EmojiPicturesAreDrawnInColourFromTheBakedSheets) {
+  TestScene s({.width = 320, .height = 180});
   s.loadJson(scene(R"({"name": "Apple", "components": [
     {"kind": "SpriteRenderer", "picture": "🍎", "size": [12, 12]}]})"));
   s.frame();

@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,6 +58,14 @@ class TestScene {
   TestScene& loadJson(const std::string& text, const std::string& label = "test-scene") {
     engine_.loadSceneText(text, label);
     return *this;
+  }
+  // A scene file of tests/fixtures/ (sounds and pictures from the content folder).
+  TestScene& loadFixture(const std::string& file) {
+    std::ifstream in(std::filesystem::path(PB_TEST_FIXTURES) / file, std::ios::binary);
+    if (!in) throw std::runtime_error("no fixture " + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return loadJson(text.str(), file);
   }
   const std::string& sceneName() const { return engine_.sceneName(); }
 

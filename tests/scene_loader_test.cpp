@@ -127,6 +127,18 @@ INSTANTIATE_TEST_SUITE_P(
             ": object 'a': component 'Settings': field 'spawn': no template at 'templates/egg'"},
         BadCase{"unknown object key", R"({"objects": [{"name": "a", "postion": [1, 2, 3]}]})",
                 ": object 'a': unknown key 'postion'"},
+        BadCase{"rigid body without a collider",
+                R"({"objects": [{"name": "nut", "components": [{"kind": "Rigidbody"}],
+                  "children": [{"name": "zone", "components": [{"kind": "SphereCollider",
+                  "isTrigger": true}]}]}]})",
+                ": object 'nut': component 'Rigidbody': a rigid body needs a collider that is not "
+                "a trigger, on its object or below"},
+        BadCase{"bone clip of a missing part",
+                R"({"objects": [{"name": "boat", "components": [{"kind": "BoneAnimator", "clips":
+                  [{"name": "rock", "parts": [{"part": "Hull/Sail", "keys": [{"time": 0}]}]}]}],
+                  "children": [{"name": "Hull"}]}]})",
+                ": object 'boat': component 'BoneAnimator': clip rock moves part 'Hull/Sail', "
+                "which is not below boat"},
         BadCase{"nameless object", R"({"objects": [{"name": "a", "children": [{"tag": "x"}]}]})",
                 ": object 'a/?': every object needs a non-empty text 'name'"},
         BadCase{"unknown shape", R"({"objects": [{"name": "sun", "components": [{"kind":

@@ -17,6 +17,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine.h"
 #include "platform/input_state.h"
+#include "platform/net/http_client.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/png_file.h"
 #include "platform/render/renderer.h"
@@ -203,6 +204,8 @@ class Player {
 
   int runHeadless() {
     double dt = opt_.fixedDt.value_or(1.0 / 60.0);
+    // A scripted run sees every web answer in the frame after it was asked.
+    engine_->service<HttpClient>().setWaitEachPoll(true);
     long frames = opt_.frames.value_or(
         std::max({kHeadlessDefaultFrames, script_.lastFrame() + 1, lastScreenshotFrame() + 1}));
     // Frames are only drawn when a screenshot wants them, into an offscreen

@@ -61,7 +61,13 @@ void GuiButtons::start() {
 }
 
 void GuiButtons::update() {
-  if (!engine().input().backKeyDown) return;
+  if (!engine().input().backKeyDown) {
+    backReleased_ = true;
+    return;
+  }
+  // A key still held from the level that sent us here is not a new press:
+  // it would end the game the moment the menu appears.
+  if (!backReleased_) return;
   if (isOpen(RateAppDialog)) {
     CloseRateAppDialog();
     CoolDown = true;

@@ -14,7 +14,8 @@ namespace pb {
 // box colliders switched off; they come back 0.4 s after the dialog closes
 // (the more-apps button only when the menu is loaded again). The back key
 // closes the open dialog; with none open it ends the game, unless a dialog
-// was closed by it within the last second.
+// was closed by it within the last second. A key held on from the scene
+// before counts only once it has been let go.
 class GuiButtons : public Component {
  public:
   ObjectRef SettingAppDialog;
@@ -62,6 +63,7 @@ class GuiButtons : public Component {
   void switchColliderBoxes(bool on);
 
   bool CoolDown = false;
+  bool backReleased_ = false;  // the key has been up at least once since the menu started
 };
 
 inline constexpr const char* kStorePageAddress = "market://details?id=";

@@ -55,6 +55,10 @@ struct ClassInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+  // Run by the loader once every setting of the file is read; throws
+  // FieldError when the scene leaves out something the component needs (a
+  // marker, a sibling component, a clip). Empty: nothing to check.
+  std::function<void(const Component&)> check;
 
   const FieldInfo* field(std::string_view name) const;
   bool hasOperation(std::string_view name) const;
@@ -320,6 +324,13 @@ class ClassBuilder {
 
   ClassBuilder& op(const char* name, void (T::*method)()) {
     info_.operations[name] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+    return *this;
+  }
+
+  // The load-time check (ClassInfo::check): a const member that throws
+  // FieldError naming what the scene left out.
+  ClassBuilder& check(void (T::*method)() const) {
+    info_.check = [method](const Component& c) { (static_cast<const T&>(c).*method)(); };
     return *this;
   }
 

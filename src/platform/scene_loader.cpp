@@ -38,9 +38,11 @@ class SceneBuilder : public RefResolver {
     readList(doc, "objects", false);
     readList(doc, "templates", true);
     // Settings last, so references may point forwards; then what settings
-    // name on other components (clips, operations), once all are in place.
+    // name on other components (clips, operations), once all are in place;
+    // then each component checks that the scene gave it what it needs.
     for (auto& p : pending_) applySettings(p);
     for (auto& p : pending_) checkSettings(p);
+    for (auto& p : pending_) checkComponent(p);
   }
 
   GameObject* resolve(const std::string& path) override {
@@ -197,6 +199,16 @@ class SceneBuilder : public RefResolver {
       } catch (const FieldError& e) {
         fail(p.objectPath, e.what(), std::string(c.kind()), f.name);
       }
+    }
+  }
+
+  void checkComponent(const Pending& p) {
+    const ClassInfo& info = p.component->classInfo();
+    if (!info.check) return;
+    try {
+      info.check(*p.component);
+    } catch (const FieldError& e) {
+      fail(p.objectPath, e.what(), info.kind);
     }
   }
 

@@ -22,6 +22,9 @@ class Engine;
 // component: "kind" (required), "enabled", then its settings by exact name.
 // Object references are paths of names from the root ("GUI/Dialog/Ok");
 // template references start with "templates/" ("templates/Egg").
+// Once every setting is read, each component runs its load check
+// (ClassInfo::check), so a figure that lacks its marker, sound source or clip
+// refuses the file with the same kind of message.
 class SceneLoader {
  public:
   // `file` is a content path read through the engine's asset source.

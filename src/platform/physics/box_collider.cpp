@@ -10,6 +10,8 @@ PB_COMPONENT(BoxCollider) {
   c.field("size", &BoxCollider::size);
   c.field<glm::vec3>("center", &BoxCollider::center);
   c.field<bool>("isTrigger", &BoxCollider::isTrigger);
+  c.field<float>("restitution", &BoxCollider::restitution);
+  c.field<float>("friction", &BoxCollider::friction);
 }
 
 glm::vec3 BoxCollider::shapeSize(const glm::vec3& scale) const { return glm::abs(size * scale); }

@@ -20,6 +20,10 @@ class Collider : public Component {
  public:
   glm::vec3 center{0.0f};  // centre in the object's own space (world units before scaling)
   bool isTrigger = false;  // overlaps are reported, nothing collides with it
+  // Surface of a solid collider. Two surfaces in contact bounce and grip by the
+  // product of their values; a body made of several colliders takes its first.
+  float restitution = 0.0f;  // 0: no bounce, 1: bounces back at full speed
+  float friction = 0.5f;     // 0: slides freely
 
   // The object whose Rigidbody this collider belongs to (itself or an
   // ancestor), or nullptr when it belongs to no rigid body.

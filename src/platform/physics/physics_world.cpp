@@ -122,6 +122,8 @@ struct PhysicsWorld::Impl {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (v.collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     v.object->setCollisionFlags(flags);
+    v.object->setRestitution(v.collider->restitution);
+    v.object->setFriction(v.collider->friction);
     placeStandalone(v, pose);
     world.addCollisionObject(v.object.get());
   }
@@ -189,6 +191,8 @@ struct PhysicsWorld::Impl {
       b.body->setAngularVelocity(spin);
     }
     if (b.members.empty()) return;  // nothing to collide with; it stays where it is
+    b.body->setRestitution(b.members.front()->collider->restitution);
+    b.body->setFriction(b.members.front()->collider->friction);
     world.addRigidBody(b.body.get());
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.inWorld = true;
@@ -276,7 +280,10 @@ struct PhysicsWorld::Impl {
         b.rotation = r;
         btTransform t = transformOf(p, r);
         b.body->setWorldTransform(t);
-        b.body->setInterpolationWorldTransform(t);
+        // A kinematic body keeps the pose of the last step as its
+        // interpolation pose: the step takes its velocity from the two, so it
+        // pushes what it meets as fast as game code moved it.
+        if (!b.rigidbody->isKinematic) b.body->setInterpolationWorldTransform(t);
       }
       if (b.inWorld) {
         b.compound->recalculateLocalAabb();

@@ -2,6 +2,7 @@
 
 #include "platform/class_registry.h"
 #include "platform/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
 namespace pb {
@@ -10,6 +11,22 @@ PB_COMPONENT(Rigidbody) {
   c.field("mass", &Rigidbody::mass);
   c.field("useGravity", &Rigidbody::useGravity);
   c.field("isKinematic", &Rigidbody::isKinematic);
+  c.check(&Rigidbody::checkScene);
+}
+
+namespace {
+bool hasSolidCollider(const GameObject& o) {
+  for (auto& c : o.components())
+    if (auto* col = dynamic_cast<const Collider*>(c.get()); col && !col->isTrigger) return true;
+  for (const GameObject* child : o.children())
+    if (hasSolidCollider(*child)) return true;
+  return false;
+}
+}  // namespace
+
+void Rigidbody::checkScene() const {
+  if (!hasSolidCollider(gameObject()))
+    throw FieldError("a rigid body needs a collider that is not a trigger, on its object or below");
 }
 
 void Rigidbody::addForce(const glm::vec3& force) { pendingForce_ += force; }

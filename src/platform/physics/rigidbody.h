@@ -29,6 +29,9 @@ class Rigidbody : public Component {
 
   void onEnable() override;
   void onDisable() override;
+  // A body needs a solid collider on its object or below it; without one
+  // there is nothing to simulate.
+  void checkScene() const;
 
  private:
   friend class PhysicsWorld;

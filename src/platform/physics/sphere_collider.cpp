@@ -12,6 +12,8 @@ PB_COMPONENT(SphereCollider) {
   c.field("radius", &SphereCollider::radius);
   c.field<glm::vec3>("center", &SphereCollider::center);
   c.field<bool>("isTrigger", &SphereCollider::isTrigger);
+  c.field<float>("restitution", &SphereCollider::restitution);
+  c.field<float>("friction", &SphereCollider::friction);
 }
 
 glm::vec3 SphereCollider::shapeSize(const glm::vec3& scale) const {

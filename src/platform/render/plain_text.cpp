@@ -20,7 +20,7 @@ void PlainText::draw(Canvas& canvas) const {
   DrawCommand c;
   c.kind = DrawCommand::Kind::Text;
   c.key = text;
-  c.font = TextureCache::fontFor(text);
+  c.font = canvas.textures().fontFor(text);
   c.pixelSize = std::max(4, int(fontSize + 0.5f));
   auto [w, h] = canvas.textures().measure(text, c.font, c.pixelSize);
   const auto& in = engine().input();

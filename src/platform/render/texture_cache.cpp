@@ -14,21 +14,15 @@ namespace pb {
 
 namespace {
 
-// The label fonts ship in the content.
+// The label fonts ship in the content: the rounded Latin font, and a subset
+// of a CJK font (with Cyrillic) to the characters the scenes' texts use, made
+// by tools/make_label_font when the game is built.
 const char* fontFile(FontKind kind) {
-  switch (kind) {
-    case FontKind::Rounded:
-      return "fonts/ComicNeue-Bold.otf";
-    case FontKind::Cjk:
-      return "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
-    case FontKind::Emoji:
-      return "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
-  }
-  return "";
+  return kind == FontKind::Rounded ? "fonts/ComicNeue-Bold.otf" : "fonts/LabelsCjk.otf";
 }
 
-// The colour emoji font only exists at this size; its glyphs are scaled when drawn.
-constexpr int kEmojiSize = 109;
+// Size at which fonts are opened only to ask which characters they have.
+constexpr int kCoverageSize = 16;
 constexpr std::uint64_t kTextKeepFrames = 180;
 
 bool endsWithPng(const std::string& s) {
@@ -41,12 +35,13 @@ bool endsWithPng(const std::string& s) {
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, const AssetSource& content, Log& log)
-    : renderer_(renderer), content_(content), log_(log) {
+    : renderer_(renderer), content_(content), log_(log), sheets_(content) {
   if (!TTF_WasInit()) ttfStarted_ = TTF_Init() == 0;
 }
 
 TextureCache::~TextureCache() {
   dropTextures();
+  dropSheets();
   for (auto& [k, s] : imageSurfaces_) SDL_FreeSurface(s);
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
@@ -67,16 +62,15 @@ Picture TextureCache::make(SDL_Surface* surface) {
 }
 
 TTF_Font* TextureCache::font(FontKind kind, int pixelSize) {
-  auto key = std::make_pair(int(kind), kind == FontKind::Emoji ? kEmojiSize : pixelSize);
+  auto key = std::make_pair(int(kind), pixelSize);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   std::string why;
-  SDL_RWops* in = kind == FontKind::Rounded ? content_.open(fontFile(kind), &why)
-                                            : SDL_RWFromFile(fontFile(kind), "rb");
+  SDL_RWops* in = content_.open(fontFile(kind), &why);
   TTF_Font* f = in ? TTF_OpenFontRW(in, 1, key.second) : nullptr;
   if (!f)
-    log_.error(std::string("font missing: ") + fontFile(kind) + ": " +
-               (in ? TTF_GetError() : why.c_str()));
+    log_.error("font missing: " + content_.where(fontFile(kind)) + ": " +
+               (in ? std::string(TTF_GetError()) : why));
   fonts_[key] = f;
   return f;
 }
@@ -87,11 +81,14 @@ const Picture* TextureCache::picture(const std::string& name) {
     SDL_Surface* s = nullptr;
     if (endsWithPng(name)) {
       std::string why;
-      if (SDL_RWops* in = content_.open(name, &why)) s = IMG_Load_RW(in, 1);
-    } else if (TTF_Font* f = font(FontKind::Emoji, kEmojiSize)) {
-      s = TTF_RenderUTF8_Blended(f, name.c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_RWops* in = content_.open(name, &why);
+      if (in) s = IMG_Load_RW(in, 1);
+      if (!s)
+        log_.error("picture cannot be made: " + content_.where(name) + ": " +
+                   (in ? std::string(IMG_GetError()) : why));
+    } else {
+      s = cutFromSheet(name);
     }
-    if (!s) log_.error("picture cannot be made: " + name);
     Entry e;
     e.picture = make(s);
     if (s) SDL_FreeSurface(s);
@@ -101,11 +98,68 @@ const Picture* TextureCache::picture(const std::string& name) {
   return it->second.picture.texture ? &it->second.picture : nullptr;
 }
 
+SDL_Surface* TextureCache::cutFromSheet(const std::string& picture) {
+  const PictureSheets::Place* place = sheets_.find(picture);
+  if (!place) {
+    log_.error(sheets_.missingMessage(picture));
+    return nullptr;
+  }
+  auto it = sheetSurfaces_.find(place->sheet);
+  if (it == sheetSurfaces_.end()) {
+    std::string why;
+    SDL_RWops* in = content_.open(place->sheet, &why);
+    SDL_Surface* loaded = in ? IMG_Load_RW(in, 1) : nullptr;
+    if (!loaded)
+      log_.error("art sheet cannot be read: " + content_.where(place->sheet) + ": " +
+                 (in ? std::string(IMG_GetError()) : why));
+    it = sheetSurfaces_.emplace(place->sheet, Sheet{loaded, frame_}).first;
+  }
+  it->second.lastUsed = frame_;
+  SDL_Surface* sheet = it->second.surface;
+  if (!sheet) return nullptr;
+  SDL_Rect from{place->x, place->y, place->width, place->height};
+  if (from.x + from.w > sheet->w || from.y + from.h > sheet->h) {
+    log_.error("picture \"" + picture + "\" lies outside its art sheet " +
+               content_.where(place->sheet));
+    return nullptr;
+  }
+  SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, from.w, from.h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!cut) return nullptr;
+  SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(sheet, &from, cut, nullptr);
+  return cut;
+}
+
+int TextureCache::charactersMissing(const std::string& utf8, FontKind kind) {
+  TTF_Font* f = font(kind, kCoverageSize);
+  int missing = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = utf8[i];
+    int n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    Uint32 cp = 0;
+    if (n == 0 || i + n > utf8.size()) {
+      n = 1;
+    } else {
+      cp = n == 1 ? c : c & (0x7F >> n);
+      for (int k = 1; k < n; ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+    }
+    i += n;
+    if (!cp || !f || !TTF_GlyphIsProvided32(f, cp)) ++missing;
+  }
+  return missing;
+}
+
 FontKind TextureCache::fontFor(const std::string& utf8) {
-  for (unsigned char c : utf8)
-    // Lead bytes from 0xCA on start code points above Latin Extended-B.
-    if (c >= 0xCA && c != 0xE2) return FontKind::Cjk;
-  return FontKind::Rounded;
+  auto known = fontChoices_.find(utf8);
+  if (known != fontChoices_.end()) return known->second;
+  int rounded = charactersMissing(utf8, FontKind::Rounded);
+  FontKind choice = rounded > 0 && charactersMissing(utf8, FontKind::Cjk) < rounded
+                        ? FontKind::Cjk
+                        : FontKind::Rounded;
+  // Texts of a running game are few; the memo only guards against a flood.
+  if (fontChoices_.size() > 4096) fontChoices_.clear();
+  fontChoices_.emplace(utf8, choice);
+  return choice;
 }
 
 std::pair<int, int> TextureCache::measure(const std::string& utf8, FontKind kind, int pixelSize) {
@@ -212,6 +266,14 @@ const Picture* TextureCache::image(const std::string& key) const {
 
 void TextureCache::endFrame() {
   ++frame_;
+  for (auto it = sheetSurfaces_.begin(); it != sheetSurfaces_.end();) {
+    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+      if (it->second.surface) SDL_FreeSurface(it->second.surface);
+      it = sheetSurfaces_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = shapes_.begin(); it != shapes_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
       if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
@@ -230,7 +292,14 @@ void TextureCache::endFrame() {
   }
 }
 
+void TextureCache::dropSheets() {
+  for (auto& [k, sheet] : sheetSurfaces_)
+    if (sheet.surface) SDL_FreeSurface(sheet.surface);
+  sheetSurfaces_.clear();
+}
+
 void TextureCache::releaseUnused() {
+  dropSheets();
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (it->second.lastUsed + 1 < frame_) {
       if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);

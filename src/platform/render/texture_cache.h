@@ -7,6 +7,8 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/assets/picture_sheets.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
@@ -24,12 +26,13 @@ struct Picture {
   int height = 0;
 };
 
-enum class FontKind { Rounded, Cjk, Emoji };
+enum class FontKind { Rounded, Cjk };
 
 // The pictures and letters of the game as textures of one SDL renderer.
-// Emoji glyphs are rendered once each from the colour emoji font at its
-// fixed size, PNG files once each; text pieces are white (tinted when drawn)
-// and freed when unused for a while. Owns all its textures and fonts.
+// Emoji pictures are cut once each from the baked art sheets (content/art/),
+// PNG files loaded once each; text pieces are white (tinted when drawn) and
+// freed when unused for a while, as are decoded sheets. Owns all its
+// textures, surfaces and fonts.
 class TextureCache {
  public:
   // Pictures and fonts are read from `content`, which outlives the cache.
@@ -38,8 +41,9 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // An emoji (any text) or a PNG file below content/ (a name ending in
-  // ".png"); nullptr when it cannot be made (logged once).
+  // An emoji (any text, baked into the art sheets) or a PNG file below
+  // content/ (a name ending in ".png"); nullptr when it cannot be made
+  // (logged once).
   const Picture* picture(const std::string& name);
   // A white rendering of one line of text at `pixelSize`.
   const Picture* text(const std::string& utf8, FontKind font, int pixelSize);
@@ -58,21 +62,27 @@ class TextureCache {
   const Picture* shape(bool ellipse, int width, int height, int radius, std::uint32_t top,
                        std::uint32_t bottom);
 
-  // The font for a text: the rounded font for Latin text, the CJK font for
-  // anything beyond it.
-  static FontKind fontFor(const std::string& utf8);
+  // The font for a text, by the glyphs the fonts have: the rounded font when
+  // it has every character, else the CJK/Cyrillic one when it has them all,
+  // else the one that has more.
+  FontKind fontFor(const std::string& utf8);
+  // How many characters of the text the font has no glyph for (bytes that
+  // are not UTF-8 count as such characters).
+  int charactersMissing(const std::string& utf8, FontKind font);
   // Ends a frame: text not used for a few seconds of frames is freed.
   void endFrame();
   // Drops every texture (after the drawing device was lost); they are made
   // again on demand. Run-time images are kept as surfaces and come back.
   void clear();
-  // Frees pictures not drawn since the last call.
+  // Frees pictures not drawn since the last call, and decoded sheets.
   void releaseUnused();
 
  private:
   TTF_Font* font(FontKind kind, int pixelSize);
   Picture make(SDL_Surface* surface);
+  SDL_Surface* cutFromSheet(const std::string& picture);
   void dropTextures();
+  void dropSheets();
 
   SDL_Renderer* renderer_;
   const AssetSource& content_;
@@ -93,6 +103,13 @@ class TextureCache {
   };
   using Measures = std::unordered_map<std::string, std::pair<int, int>, TextHash, std::equal_to<>>;
   std::map<std::pair<int, int>, Measures> measures_;  // by font and size
+  PictureSheets sheets_;
+  struct Sheet {
+    SDL_Surface* surface = nullptr;
+    std::uint64_t lastUsed = 0;
+  };
+  std::map<std::string, Sheet> sheetSurfaces_;
+  std::map<std::string, FontKind> fontChoices_;
   std::uint64_t frame_ = 0;
   bool ttfStarted_ = false;
 };

@@ -25,7 +25,7 @@ void UILabel::draw(Canvas& canvas, const Camera& gui) {
   float unit = glm::length(f.ay);
   int px = std::max(4, int(fontSize * unit + 0.5f));
   // One font for the whole label, so the runs share a baseline.
-  FontKind font = TextureCache::fontFor(stripMarkup(text));
+  FontKind font = canvas.textures().fontFor(stripMarkup(text));
   std::vector<int> widths;
   int total = 0, height = 0;
   for (auto& r : runs) {

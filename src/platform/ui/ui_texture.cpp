@@ -27,6 +27,11 @@ void UITexture::setImage(const unsigned char* rgba, int width, int height) {
   imageKey_ = "image:" + gameObject().path() + "#" + std::to_string(++generation);
 }
 
+void UITexture::clearImage() {
+  image_.reset();
+  imageKey_.clear();
+}
+
 void UITexture::draw(Canvas& canvas, const Camera& gui) {
   ScreenFrame f = screenFrameOf(gameObject(), gui);
   DrawCommand c;

@@ -20,6 +20,8 @@ class UITexture : public Widget {
 
   // Shows a copy of the picture (RGBA pixels, `width` x `height`) instead.
   void setImage(const unsigned char* rgba, int width, int height);
+  // Back to the file picture (or nothing).
+  void clearImage();
   bool hasImage() const { return image_ != nullptr; }
 
   void draw(Canvas& canvas, const Camera& gui) override;

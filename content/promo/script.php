@@ -1,0 +1,1 @@
+Hello from the picture book's sample endpoint.

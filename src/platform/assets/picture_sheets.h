@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace pb {
+
+class AssetSource;
+
+// Where each baked picture lies in the art sheets: art/index.json and
+// art/sheet-N.png in the content, made by tools/bake_art from the pictures
+// the scenes name. Read once, when first asked.
+class PictureSheets {
+ public:
+  static constexpr const char* kIndex = "art/index.json";
+
+  struct Place {
+    std::string sheet;                        // content path of the sheet's PNG
+    int x = 0, y = 0, width = 0, height = 0;  // pixels in the sheet
+  };
+
+  explicit PictureSheets(const AssetSource& content) : content_(content) {}
+  // The picture's place, or nullptr when the sheets do not hold it (see
+  // problem()).
+  const Place* find(const std::string& picture);
+  // Why the index could not be used (empty when it could).
+  const std::string& problem();
+  // The message for a picture the sheets lack, naming the tool that bakes them.
+  std::string missingMessage(const std::string& picture);
+
+ private:
+  void load();
+
+  const AssetSource& content_;
+  bool loaded_ = false;
+  std::string problem_;
+  std::map<std::string, Place> places_;
+};
+
+}  // namespace pb

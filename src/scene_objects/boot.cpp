@@ -1,0 +1,79 @@
+#include "scene_objects/boot.h"
+
+#include "platform/anim/bone_animator.h"
+#include "platform/audio/sound_source.h"
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/gesture_hub.h"
+#include "platform/hit_test.h"
+#include "platform/transform_math.h"
+
+namespace pb {
+
+PB_COMPONENT(Boot) {
+  c.field("StartPos", &Boot::StartPos)
+      .field("EndPos", &Boot::EndPos)
+      .field("MoveSpeed", &Boot::MoveSpeed)
+      .field("ExtraSpeed", &Boot::ExtraSpeed)
+      .field("ClipName", &Boot::ClipName)
+      .check(&Boot::checkScene);
+}
+
+void Boot::checkScene() const {
+  if (!StartPos) throw FieldError("needs its StartPos marker");
+  if (!EndPos) throw FieldError("needs its EndPos marker");
+  auto* anim = gameObject().get<BoneAnimator>();
+  if (!anim) throw FieldError("needs a BoneAnimator on its object");
+  if (!anim->findClip(ClipName))
+    throw FieldError("its BoneAnimator has no clip named '" + ClipName + "'");
+}
+
+void Boot::onEnable() { gestures(engine()).multiTap.subscribe(*this, &Boot::OnShortTap); }
+
+void Boot::onDisable() {
+  if (auto* hub = engine().findService<GestureHub>())
+    hub->multiTap.withdraw(*this, &Boot::OnShortTap);
+}
+
+void Boot::start() {
+  me = &gameObject();
+  Anim = gameObject().get<BoneAnimator>();
+  if (!Anim) return;
+  Anim->stopAll();
+  Anim->play(ClipName);
+}
+
+void Boot::setClipSpeed() {
+  if (Anim) Anim->setSpeed(ClipName, ExtraSpeed / 80.0f + 1.0f);
+}
+
+void Boot::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
+
+void Boot::TapSelect(glm::vec2 pos) {
+  GameObject* hit = hitTestBody(engine(), pos);
+  if (!hit || !(me == hit)) return;
+  ExtraSpeed += 15.0f;
+  setClipSpeed();
+  auto* sound = hit->get<SoundSource>();
+  if (sound && !sound->isPlaying()) sound->play();
+}
+
+void Boot::update() {
+  GameObject* end = EndPos.get();
+  if (!end) return;
+  GameObject& boat = gameObject();
+  const float endX = end->position().x;
+  const glm::vec3 here = boat.position();
+  // The goal lies beyond the marker, so the boat always crosses it.
+  const glm::vec3 goal(endX - 100.0f, here.y, here.z);
+  const float step = (MoveSpeed + ExtraSpeed) * static_cast<float>(engine().clock().deltaTime);
+  glm::vec3 next = stepToward(here, goal, step);
+  if (next.x < endX) {
+    if (GameObject* start = StartPos.get()) next.x = start->position().x;
+    ExtraSpeed = 1.0f;
+    setClipSpeed();
+  }
+  if (next != here) boat.setPosition(next);
+}
+
+}  // namespace pb

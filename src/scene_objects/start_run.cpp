@@ -1,0 +1,41 @@
+#include "scene_objects/start_run.h"
+
+#include "platform/anim/sprite_animator.h"
+#include "platform/class_registry.h"
+#include "platform/engine.h"
+#include "platform/transform_math.h"
+
+namespace pb {
+
+PB_COMPONENT(StartRun) {
+  c.field("Route", &StartRun::Route).field("DestroyAfterMove", &StartRun::DestroyAfterMove);
+}
+
+namespace {
+constexpr float kReached = 20.0f;  // a waypoint this close counts as reached
+}
+
+void StartRun::start() { speed = 1.5f + 3.0f * engine().random().value(); }
+
+void StartRun::update() {
+  auto* anim = gameObject().get<SpriteAnimator>();
+  if (!anim || !anim->isPlaying()) return;  // the figure waits where it is
+  GameObject* route = Route.get();
+  const int n = route ? static_cast<int>(route->children().size()) : 0;
+  if (actRoutePos < n) {
+    GameObject& figure = gameObject();
+    const glm::vec3 here = figure.position();
+    const glm::vec3 waypoint = route->children()[actRoutePos]->position();
+    if (glm::distance(here, waypoint) <= kReached)
+      ++actRoutePos;
+    else
+      figure.setPosition(stepToward(here, waypoint, speed));
+    return;
+  }
+  if (DestroyAfterMove)
+    engine().destroy(gameObject());
+  else
+    actRoutePos = 0;
+}
+
+}  // namespace pb

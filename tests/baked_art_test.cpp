@@ -1,0 +1,207 @@
+// The baked art and the shipped label fonts: the bake tool's sheets are the
+// same bytes on every run, every picture a scene names is in them, the game
+// draws every scene from them, and every label text has a font with all its
+// characters.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/assets/asset_source.h"
+#include "platform/assets/picture_sheets.h"
+#include "platform/log.h"
+#include "platform/render/offscreen_target.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture_cache.h"
+#include "platform/ui/markup.h"
+#include "scene_fixture.h"
+
+namespace pb::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Every text under a setting whose name holds "picture" (as the bake tool
+// reads them), or under "text" (labels).
+void strings(const json& node, const std::string& keyPart, bool under, std::set<std::string>& out) {
+  if (node.is_object()) {
+    for (auto& [key, value] : node.items()) {
+      std::string lower = key;
+      for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+      strings(value, keyPart, lower.find(keyPart) != std::string::npos, out);
+    }
+  } else if (node.is_array()) {
+    for (auto& value : node) strings(value, keyPart, under, out);
+  } else if (node.is_string() && under) {
+    out.insert(node.get<std::string>());
+  }
+}
+
+std::vector<std::string> gameScenes() {
+  std::ifstream in(fs::path(PB_SOURCE_CONTENT_DIR) / "manifest.json");
+  return json::parse(in)["scenes"].get<std::vector<std::string>>();
+}
+
+json sceneFile(const std::string& name) {
+  return json::parse(slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "scenes" / (name + ".json")));
+}
+
+class BakeTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("pb-bake-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void write(const fs::path& file, const std::string& text) {
+    fs::create_directories((dir / file).parent_path());
+    std::ofstream(dir / file, std::ios::binary) << text;
+  }
+  // Runs the tool on dir/<content>; its exit code, its error text in `err`.
+  int bake(const std::string& content, std::string* err = nullptr) {
+    std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + PB_BAKE_ART + " --content " +
+                      (dir / content).string() + " --font " + PB_EMOJI_FONT + " >/dev/null 2>" +
+                      (dir / "err").string();
+    int status = std::system(cmd.c_str());
+    if (err) *err = slurp(dir / "err");
+    return WEXITSTATUS(status);
+  }
+  fs::path dir;
+};
+
+TEST_F(BakeTool, BakesEveryPictureTheScenesNameIntoTheSameBytesOnEveryRun) {
+  const std::string scene = R"({"objects": [
+    {"name": "Cow", "components": [{"kind": "SpriteRenderer", "picture": "🐄"}]},
+    {"name": "Sun", "components": [{"kind": "SpriteRenderer", "picture": "pictures/sun.png"}]},
+    {"name": "Pig", "components": [{"kind": "SpriteAnimator", "clips": [
+      {"name": "run", "frames": [{"picture": "🐖"}, {"picture": "🐄"}]}]}]},
+    {"name": "Label", "components": [{"kind": "UILabel", "text": "🐑"}]}]})";
+  for (auto* content : {"a", "b"}) {
+    write(std::string(content) + "/scenes/Farm.json", scene);
+    ASSERT_EQ(bake(content), 0);
+  }
+  for (auto* file : {"art/index.json", "art/sheet-0.png"})
+    EXPECT_EQ(slurp(dir / "a" / file), slurp(dir / "b" / file)) << file;
+  EXPECT_FALSE(fs::exists(dir / "a" / "art" / "sheet-1.png"));
+  auto index = json::parse(slurp(dir / "a" / "art" / "index.json"));
+  std::set<std::string> baked;
+  for (auto& [picture, place] : index["pictures"].items()) baked.insert(picture);
+  EXPECT_EQ(baked, (std::set<std::string>{"🐄", "🐖"})) << "pictures only, PNG files aside";
+
+  AssetSource content((dir / "a").string());
+  PictureSheets sheets(content);
+  const auto* cow = sheets.find("🐄");
+  ASSERT_NE(cow, nullptr) << sheets.problem();
+  EXPECT_EQ(cow->sheet, "art/sheet-0.png");
+  EXPECT_GT(cow->width, 100);
+  EXPECT_EQ(sheets.find("🐑"), nullptr);
+  EXPECT_NE(sheets.missingMessage("🐑").find("tools/bake_art"), std::string::npos);
+}
+
+TEST_F(BakeTool, APictureTheEmojiFontCannotDrawStopsTheBakeNamingTheScene) {
+  write(
+      "c/scenes/Bad.json",
+      R"({"objects": [{"name": "Q", "components": [{"kind": "SpriteRenderer", "picture": "Q"}]}]})");
+  std::string err;
+  EXPECT_NE(bake("c", &err), 0);
+  EXPECT_NE(err.find("bake_art: "), std::string::npos) << err;
+  EXPECT_NE(err.find("Bad.json: picture \"Q\" has no glyph for U+0051"), std::string::npos) << err;
+}
+
+// The sheets of the game's own content hold every picture its scenes name,
+// and every scene draws with no picture or font missing.
+class GameArt : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GameArt, EveryPictureOfTheSceneIsBakedAndItDrawsFromTheSheets) {
+  std::set<std::string> pictures;
+  strings(sceneFile(GetParam()), "picture", false, pictures);
+  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  PictureSheets sheets(content);
+  for (auto& p : pictures) {
+    if (p.size() > 4 && p.substr(p.size() - 4) == ".png") continue;
+    EXPECT_NE(sheets.find(p), nullptr) << sheets.missingMessage(p) << " (run the build again)";
+  }
+
+  TestScene s;
+  s.load(GetParam());
+  s.frames(2);
+  OffscreenTarget target(1280, 720);
+  Renderer r(s.engine(), target.renderer());
+  r.draw(true);
+  for (auto& line : s.trace()) EXPECT_EQ(line.find(" log error "), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GameArt, ::testing::ValuesIn(gameScenes()),
+                         [](const auto& info) { return info.param; });
+
+// Every label text of every scene has a shipped font with all its characters
+// (the CJK/Cyrillic font is cut to the scenes' characters by the build).
+TEST(LabelFonts, EveryLabelTextOfTheScenesHasAFontWithAllItsCharacters) {
+  std::set<std::string> texts;
+  for (auto& scene : gameScenes()) strings(sceneFile(scene), "text", false, texts);
+  ASSERT_FALSE(texts.empty());
+  OffscreenTarget target(64, 64);
+  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  Trace trace;
+  Log log(trace);
+  log.setQuiet(true);
+  TextureCache cache(target.renderer(), content, log);
+  for (auto& text : texts) {
+    std::string plain = stripMarkup(text);
+    FontKind font = cache.fontFor(plain);
+    EXPECT_EQ(cache.charactersMissing(plain, font), 0)
+        << "\"" << plain << "\" in the " << (font == FontKind::Cjk ? "CJK" : "rounded") << " font";
+  }
+}
+
+// The label font tool cuts the CJK font to the scenes' characters; a text
+// takes the font that has all its characters.
+TEST_F(BakeTool, TheLabelFontHoldsTheScenesCharactersAndTextsPickFontsByThem) {
+  write("c/scenes/Parents.json", R"({"objects": [{"name": "a", "components": [
+    {"kind": "UILabel", "text": "Родители"}, {"kind": "UILabel", "text": "保护者 2"}]}]})");
+  fs::create_directories(dir / "c" / "fonts");
+  fs::copy_file(fs::path(PB_SOURCE_CONTENT_DIR) / "fonts" / "ComicNeue-Bold.otf",
+                dir / "c" / "fonts" / "ComicNeue-Bold.otf");
+  std::string cmd = std::string(PB_PYTHON) + " " + PB_LABEL_FONT_TOOL + " --content " +
+                    (dir / "c").string() + " --source " + PB_CJK_FONT + " >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_LT(fs::file_size(dir / "c" / "fonts" / "LabelsCjk.otf"), 100000u);
+
+  OffscreenTarget target(64, 64);
+  AssetSource content((dir / "c").string());
+  Trace trace;
+  Log log(trace);
+  log.setQuiet(true);
+  TextureCache cache(target.renderer(), content, log);
+  struct Case {
+    const char* text;
+    FontKind font;
+  };
+  for (auto [text, font] :
+       {Case{"Parents", FontKind::Rounded}, Case{"Café crème", FontKind::Rounded},
+        Case{"Eltern – „Spiel“", FontKind::Rounded}, Case{"Родители", FontKind::Cjk},
+        Case{"保护者 2", FontKind::Cjk}, Case{"Род 2", FontKind::Cjk}})
+    EXPECT_EQ(cache.fontFor(text), font) << text;
+  EXPECT_EQ(cache.charactersMissing("Родители", FontKind::Cjk), 0);
+  EXPECT_EQ(cache.charactersMissing("Родители", FontKind::Rounded), 8);
+  // Characters no scene uses are not in the cut font.
+  EXPECT_EQ(cache.charactersMissing("Жук", FontKind::Cjk), 3);
+}
+
+}  // namespace
+}  // namespace pb::test

@@ -1,0 +1,67 @@
+// The main menu's parents' area as the scene file lays it out: every
+// control answers, every label has its seven texts and its twin.
+#include <gtest/gtest.h>
+
+#include "parent_area/gui_buttons.h"
+#include "parent_area/parent_check.h"
+#include "parent_area/ui_filled_button.h"
+#include "parent_area/ui_label_text_switcher_more_languages.h"
+#include "platform/class_registry.h"
+#include "platform/ui/ui_button.h"
+#include "scene_fixture.h"
+
+namespace pb::test {
+namespace {
+
+bool answers(const UICallback& cb) {
+  GameObject* o = cb.target.get();
+  if (!o) return false;
+  for (auto& c : o->components())
+    if ((cb.component.empty() || c->kind() == cb.component) &&
+        c->classInfo().hasOperation(cb.operation))
+      return true;
+  return false;
+}
+
+TEST(MainMenuParentsArea, EveryControlAnswersAndEveryLabelSpeaksSevenLanguages) {
+  TestScene s;
+  s.load("mainmenu");
+  auto& gui = s.component<GuiButtons>("GUI");
+  for (auto* ref :
+       {&gui.SettingAppDialog, &gui.DownloadAppDialog, &gui.RateAppDialog, &gui.SettingButton,
+        &gui.DownloadAppsButton, &gui.parentCheck, &gui.LevelHolder})
+    EXPECT_TRUE(*ref);
+  auto& gate = s.component<ParentCheck>("GUI/Gate");
+  EXPECT_EQ(gate.EnglischNumbers.size(), 10u);
+  EXPECT_EQ(gate.GermanNumbers.size(), 10u);
+  int buttons = 0, labels = 0;
+  for (auto& o : s.engine().objects()) {
+    if (auto* b = o->get<UIButton>()) {
+      ++buttons;
+      for (auto& cb : b->onClick) EXPECT_TRUE(answers(cb)) << o->path() << ": " << cb.operation;
+    }
+    if (auto* f = o->get<UIFilledButton>()) {
+      EXPECT_TRUE(f->mySprite) << o->path();
+      for (auto& cb : f->onChargingDone) EXPECT_TRUE(answers(cb)) << o->path();
+    }
+    if (auto* l = o->get<UILabelTextSwitcherMoreLanguages>()) {
+      ++labels;
+      for (auto* t : {&l->DEText, &l->ENText, &l->RUText, &l->SPText, &l->FRText, &l->JapanText,
+                      &l->ChinaText})
+        EXPECT_FALSE(t->empty()) << o->path();
+      if (!l->UnicodeBitMapFont) {
+        GameObject* twin = o->parent() ? o->parent()->child(o->name() + "Unicode") : nullptr;
+        ASSERT_TRUE(twin) << o->path() << " has no Unicode-font twin";
+        auto* t = twin->get<UILabelTextSwitcherMoreLanguages>();
+        ASSERT_TRUE(t && t->UnicodeBitMapFont) << twin->path();
+        EXPECT_EQ(t->ENText, l->ENText);
+        EXPECT_EQ(t->JapanText, l->JapanText);
+      }
+    }
+  }
+  EXPECT_GE(buttons, 15);
+  EXPECT_GE(labels, 18);
+}
+
+}  // namespace
+}  // namespace pb::test

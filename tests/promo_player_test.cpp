@@ -1,0 +1,155 @@
+// End-to-end: the player's main menu against the local promo server. The
+// first start fetches the banner settings and picture; the second shows the
+// new-game button, its dialog with the picture, and opens the Android link.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/assets/picture_codec.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// tools/promo-server on a free port, stopped when this goes.
+class PromoServer {
+ public:
+  PromoServer() {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string root = std::string(PB_SOURCE_CONTENT_DIR) + "/promo";
+    const char* argv[] = {PB_PROMO_SERVER, "--port", "0", "--root", root.c_str(), nullptr};
+    if (posix_spawn(&pid_, PB_PROMO_SERVER, &actions, nullptr, const_cast<char**>(argv), environ) !=
+        0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char c;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') origin_ += c;
+    ::close(out[0]);
+  }
+  ~PromoServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& origin() const { return origin_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string origin_;
+};
+
+class PromoPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("pb-promo-player-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "content" / "scenes");
+    // The game's content with the main menu's banner pointed at this server.
+    fs::path src = PB_SOURCE_CONTENT_DIR;
+    for (auto& e : fs::directory_iterator(src))
+      if (e.path().filename() != "scenes")
+        fs::create_symlink(e.path(), dir / "content" / e.path().filename());
+    for (auto& e : fs::directory_iterator(src / "scenes")) {
+      fs::path to = dir / "content" / "scenes" / e.path().filename();
+      if (e.path().filename() != "MainMenu.json") {
+        fs::create_symlink(e.path(), to);
+        continue;
+      }
+      auto menu = nlohmann::json::parse(slurp(e.path()));
+      int holders = 0;
+      for (auto& o : menu["objects"])
+        for (auto& c : o.value("components", nlohmann::json::array()))
+          if (c["kind"] == "MoreGameHolder") ++holders;
+      for (auto& o : menu["objects"])
+        if (o.contains("components"))
+          for (auto& c : o["components"])
+            if (c["kind"] == "MoreGameHolder")
+              c["BannerUrl"] = server.origin() + "/brackenfold.html";
+      ASSERT_EQ(holders, 1);
+      std::ofstream(to) << menu.dump(1);
+    }
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string player(const std::string& args) {
+    std::string cmd = std::string(PB_PLAYER) + " --headless --trace --now \"2026-12-24 18:00:00\"" +
+                      " --prefs " + (dir / "prefs").string() + " --content " +
+                      (dir / "content").string() + " " + args + " 2>" + (dir / "err").string();
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "err");
+    return slurp(dir / "err");
+  }
+
+  PromoServer server;
+  fs::path dir;
+};
+
+bool has(const std::string& trace, const std::string& text) {
+  return trace.find(text) != std::string::npos;
+}
+
+TEST_F(PromoPlayerTest, SecondStartOffersTheNewGameAndOpensItsAndroidLink) {
+  ASSERT_FALSE(server.origin().empty());
+  std::string first = player("--frames 60");
+  EXPECT_TRUE(has(first, " http GET " + server.origin() + "/brackenfold.html\n")) << first;
+  EXPECT_TRUE(has(first, " http-done " + server.origin() + "/brackenfold.png 200\n")) << first;
+
+  // 1280 x 720: the UI camera shows 768 units top to bottom, 0.9375 pixels
+  // each. The button sits 110 and 100 units in from the bottom right
+  // corner, the download button 200 units below the screen's centre.
+  const double px = 720.0 / 768.0;
+  auto at = [&](double ux, double uy) {
+    return std::to_string(int(640 + ux * px)) + " " + std::to_string(int(360 - uy * px));
+  };
+  double right = 768.0 * 1280 / 720 / 2;
+  std::ofstream(dir / "input.txt") << "5 tap " << at(right - 110, -384 + 100) << "\n"
+                                   << "30 tap " << at(0, -200) << "\n";
+  std::string second =
+      player("--platform android --frames 60 --input " + (dir / "input.txt").string() +
+             " --screenshot " + (dir / "dialog.png").string() + "@20");
+  EXPECT_FALSE(has(second, " http ")) << "fetched again: " << second;
+  EXPECT_TRUE(has(second, " open-url market://details?id=org.picturebook.brackenfold\n")) << second;
+
+  // The dialog shows the cached picture: its sky at the banner's top left.
+  std::string png = slurp(dir / "dialog.png");
+  auto shot =
+      pb::decodePicture(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+  ASSERT_TRUE(shot);
+  std::string bannerPng = slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "promo" / "brackenfold.png");
+  auto banner = pb::decodePicture(
+      std::span(reinterpret_cast<const std::uint8_t*>(bannerPng.data()), bannerPng.size()));
+  ASSERT_TRUE(banner);
+  auto pixel = [](const pb::Image& img, int x, int y) {
+    return &img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+  };
+  // Banner point (40, 20) of 512 x 256, drawn 512 x 256 units around (0, 60).
+  const std::uint8_t* want = pixel(*banner, 40, 20);
+  int sx = int(640 + (40 - 256) * px), sy = int(360 - (60 + 128 - 20) * px);
+  const std::uint8_t* got = pixel(*shot, sx, sy);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(got[k]), int(want[k]), 24) << "channel " << k;
+}
+
+}  // namespace
