@@ -90,6 +90,12 @@ TEST(Bee, AnAirPointAtZeroCountsAsNone) {
     b.flight("Bee2");
     b.s.frames(5);
     EXPECT_EQ(b.at("Bee2"), glm::vec3(-450, -130, -2));
+    // Without a resting clip the landed bee keeps the last frame of its flight.
+    auto& anim = b.s.component<SpriteAnimator>("Bee2");
+    b.s.seconds(0.5);
+    EXPECT_FALSE(anim.isPlaying());
+    EXPECT_EQ(anim.currentClip()->name, "fly");
+    EXPECT_EQ(anim.currentFrame(), 1);
   }
 }
 

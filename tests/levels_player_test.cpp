@@ -23,15 +23,21 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // The game's components that answer a finger, and those that run by themselves.
-const std::set<std::string> kTapKinds = {"StartAnimationTouch", "StartAnimationTouchAndPartikel",
-                                         "StartAnimOnTouch",    "StartAnimOnTouchMultiAnim",
-                                         "ZoomItemOnTouch",     "ZoomItemOnTouchAndPartikel",
-                                         "SpawnItemOnTouch"};
-const std::set<std::string> kSelfRunningKinds = {};
+const std::set<std::string> kTapKinds = {"StartAnimationTouch",
+                                         "StartAnimationTouchAndPartikel",
+                                         "StartAnimOnTouch",
+                                         "StartAnimOnTouchMultiAnim",
+                                         "ZoomItemOnTouch",
+                                         "ZoomItemOnTouchAndPartikel",
+                                         "SpawnItemOnTouch",
+                                         "OpenDoor",
+                                         "GiebelTier",
+                                         "beefly",
+                                         "Boot",
+                                         "DogClick"};
+const std::set<std::string> kSelfRunningKinds = {"StartRun", "Coco", "DeleteAfterTime"};
 
-// The farm joins once its sunflower and pumpkin stand clear of the screen's
-// lower edge at 2:1.
-const std::vector<std::string> kLevels = {"Forest", "Pond", "Garden", "Beach", "Town"};
+const std::vector<std::string> kLevels = {"Farm", "Forest", "Pond", "Garden", "Beach", "Town"};
 
 struct Screen {
   int width, height;
@@ -222,6 +228,7 @@ TEST(Levels, EveryKindOfFigureIsPlacedTwiceBesideTheFarm) {
     for (auto& child : o.value("children", json::array())) count(child);
   };
   for (auto& level : kLevels) {
+    if (level == "Farm") continue;
     const json scene = sceneFile(level);
     for (auto& o : scene["objects"]) count(o);
     for (auto& o : scene.value("templates", json::array())) count(o);

@@ -376,6 +376,13 @@ TEST_F(PromoTest, OnTheIphoneTheAppleLinkOpensOnlyAfterAPassedGate) {
   EXPECT_EQ(menu->traced("open-url"), 0);
   EXPECT_TRUE(menu->object("Promo/Dialog").activeOwn());
 
+  // The gate's close control gives up as well.
+  iphone();
+  holder().CloseParentCheck();
+  menu->seconds(0.15);
+  EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
+  EXPECT_FALSE(holder().isScheduled("CheckParentDownloadApp"));
+
   // A gate closed from elsewhere ends the poll too.
   iphone();
   menu->object("Promo/Gate").setActive(false);

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr int kEmojiSize = 109;  // the colour emoji font's one bitmap size
-constexpr int kSheetSide = 1024;
+constexpr int kSheetWidth = 1024;
 constexpr const char* kStartScene = "MainMenu";  // its pictures go first, on the first sheet
 
 struct Failure {
@@ -59,13 +59,17 @@ std::string slurp(const fs::path& file) {
   return ss.str();
 }
 
-// Pictures in first-use order, each with where it was first named.
+// Pictures in first-use order, each with where it was first named and the
+// group (scene, or the extra list) that named it first.
 struct Wanted {
   std::vector<std::string> order;
+  std::vector<int> group;
   std::map<std::string, std::string> source;
+  int currentGroup = 0;
   void add(const std::string& picture, const std::string& where) {
     if (picture.empty() || isPngName(picture) || source.count(picture)) return;
     order.push_back(picture);
+    group.push_back(currentGroup);
     source[picture] = where;
   }
 };
@@ -179,6 +183,7 @@ int run(int argc, char** argv) {
     return sa != sb ? sa : a.filename() < b.filename();
   });
   for (auto& file : scenes) {
+    ++wanted.currentGroup;
     json doc = json::parse(slurp(file), nullptr, false);
     if (doc.is_discarded()) throw Failure{file.string() + ": malformed JSON"};
     collect(doc, false, file.string(), wanted);
@@ -202,38 +207,33 @@ int run(int argc, char** argv) {
     SDL_Surface* rgba =
         drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (drawn) SDL_FreeSurface(drawn);
-    if (!rgba || rgba->w > kSheetSide || rgba->h > kSheetSide)
+    if (!rgba || rgba->w > kSheetWidth || rgba->h > kSheetWidth)
       throw Failure{wanted.source[picture] + ": picture \"" + picture + "\" cannot be drawn"};
     pictures.push_back(rgba);
   }
 
-  // Shelves, left to right and top to bottom, a new sheet when one is full.
+  // Each sheet is one strip of pictures, and each scene's pictures start a
+  // strip of their own: a scene decodes little more than what it shows.
   std::vector<Placed> placed;
-  std::vector<int> sheetHeights;
-  int x = 0, y = 0, shelf = 0;
-  for (auto* p : pictures) {
-    if (sheetHeights.empty()) sheetHeights.push_back(0);
-    if (x + p->w > kSheetSide) {
-      x = 0;
-      y += shelf;
-      shelf = 0;
-    }
-    if (y + p->h > kSheetSide) {
+  std::vector<int> sheetWidths, sheetHeights;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    SDL_Surface* p = pictures[i];
+    if (sheetWidths.empty() || sheetWidths.back() + p->w > kSheetWidth ||
+        wanted.group[i] != wanted.group[i - 1]) {
+      sheetWidths.push_back(0);
       sheetHeights.push_back(0);
-      x = y = shelf = 0;
     }
-    placed.push_back({int(sheetHeights.size()) - 1, x, y, p->w, p->h});
-    sheetHeights.back() = std::max(sheetHeights.back(), y + p->h);
-    x += p->w;
-    shelf = std::max(shelf, p->h);
+    placed.push_back({int(sheetWidths.size()) - 1, sheetWidths.back(), 0, p->w, p->h});
+    sheetWidths.back() += p->w;
+    sheetHeights.back() = std::max(sheetHeights.back(), p->h);
   }
 
   fs::create_directories(content / "art");
   json index;
   index["sheets"] = json::array();
   for (size_t s = 0; s < sheetHeights.size(); ++s) {
-    SDL_Surface* sheet =
-        SDL_CreateRGBSurfaceWithFormat(0, kSheetSide, sheetHeights[s], 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, sheetWidths[s], sheetHeights[s], 32,
+                                                        SDL_PIXELFORMAT_RGBA32);
     if (!sheet) throw Failure{"cannot make a sheet"};
     SDL_FillRect(sheet, nullptr, 0);
     for (size_t i = 0; i < pictures.size(); ++i) {
@@ -245,7 +245,8 @@ int run(int argc, char** argv) {
     std::string name = "art/sheet-" + std::to_string(s) + ".png";
     put(content / name, encodePng(sheet));
     SDL_FreeSurface(sheet);
-    index["sheets"].push_back({{"file", name}, {"width", kSheetSide}, {"height", sheetHeights[s]}});
+    index["sheets"].push_back(
+        {{"file", name}, {"width", sheetWidths[s]}, {"height", sheetHeights[s]}});
   }
   // Sheets left over from a bake with more pictures.
   for (size_t s = sheetHeights.size();; ++s) {

@@ -4,16 +4,21 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <random>
 
+#include "app/app_lifecycle.h"
+#include "app/drawable_pixels.h"
 #include "app/player_options.h"
 #include "app/scene_dump.h"
 #include "app/scripted_input.h"
 #include "app/window_renderer.h"
+#include "platform/assets/picture_sheets.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine.h"
 #include "platform/input_state.h"
@@ -27,6 +32,7 @@ namespace pb {
 namespace {
 
 constexpr long kHeadlessDefaultFrames = 600;
+constexpr const char* kIconPicture = "🐤";
 constexpr double kLongestFrame = 0.1;  // seconds; longer real frames are clamped
 // Seconds a window at rest sleeps at most: an idle game wakes this often.
 constexpr double kLongestRest = 0.5;
@@ -54,6 +60,14 @@ std::filesystem::path findPrefs(const PlayerOptions& o) {
     return path;
   }
   return {};
+}
+
+// A scene that cannot be played: logged, and in a window also shown in a
+// message box, since nobody reads standard error on a tablet.
+void reportSceneError(const PlayerOptions& o, const std::string& text) {
+  std::cerr << "picturebook: " << text << "\n";
+  if (!o.headless)
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Picture Book", text.c_str(), nullptr);
 }
 
 // Mouse and touch-screen fingers of a window, turned into tracker fingers.
@@ -152,12 +166,13 @@ class Player {
     engine_->input().screenWidth = opt_.width;
     engine_->input().screenHeight = opt_.height;
     if (!engine_->scenes().find(opt_.scene)) {
-      std::cerr << "picturebook: " << engine_->scenes().missingMessage(opt_.scene) << "\n";
+      reportSceneError(opt_, engine_->scenes().missingMessage(opt_.scene));
       return 1;
     }
     engine_->loadSceneNow(opt_.scene);
     int code = opt_.headless ? runHeadless() : runWindow();
-    writeDump();
+    if (!screenshotsReached()) code = 1;
+    if (!writeDump()) code = 1;
     return code;
   }
 
@@ -242,9 +257,19 @@ class Player {
     return ok;
   }
 
+  // The window's icon: the title's chick, from the baked art.
+  void setWindowIcon(SDL_Window* window) {
+    PictureSheets sheets(engine_->assets());
+    if (SDL_Surface* icon = sheets.load(kIconPicture)) {
+      SDL_SetWindowIcon(window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+
   int runWindow() {
-    // The Android back button comes as a key event instead of ending the app.
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Landscape only, the Android back button as a key event instead of
+    // ending the app, no screen saver while playing.
+    setPlatformHints();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::cerr << "picturebook: cannot open a window: " << SDL_GetError() << "\n";
       return 1;
@@ -269,8 +294,10 @@ class Player {
       SDL_Quit();
       return 1;
     }
+    setWindowIcon(window);
     auto drawer = std::make_unique<Renderer>(*engine_, renderer);
     engine_->service<AudioMixer>().open();
+    AppLifecycle life(*engine_);
     bool fullscreen = opt_.fullscreen;
     bool mustDraw = true;
     bool ok = true;
@@ -289,6 +316,7 @@ class Player {
     int restful = 0;
     double rest = 0.0;  // seconds from the last frame to its next due change
     auto handle = [&](const SDL_Event& e) {
+      life.handle(e);
       if (e.type == SDL_QUIT) running = false;
       if (e.type == SDL_WINDOWEVENT) {
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised = true;
@@ -305,11 +333,14 @@ class Player {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       }
-      int w = 0, h = 0;
+      // Layout, touches and drawing all in drawable pixels, which on a
+      // high-density screen are more than the window's points.
+      int w = 0, h = 0, pw = 0, ph = 0;
       SDL_GetWindowSize(window, &w, &h);
-      engine_->input().screenWidth = w;
-      engine_->input().screenHeight = h;
-      input.handle(e, w, h);
+      SDL_GetRendererOutputSize(renderer, &pw, &ph);
+      engine_->input().screenWidth = pw;
+      engine_->input().screenHeight = ph;
+      input.handle(toDrawablePixels(e, w, h, pw, ph), pw, ph);
       backKey.handle(e);
     };
     while (running) {
@@ -331,18 +362,25 @@ class Player {
       for (;;) {
         auto until = input ? earliest : due;
         auto now = Clock::now();
-        if (!minimised && now >= until) break;
-        int ms = minimised ? 200 : int(std::ceil(Seconds(until - now).count() * 1000.0));
+        if (!minimised && !life.inBackground() && now >= until) break;
+        bool away = minimised || life.inBackground();
+        int ms = away ? 200 : int(std::ceil(Seconds(until - now).count() * 1000.0));
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, std::max(1, ms))) {
-          if (minimised) break;
+          if (away) break;
           continue;
         }
         input = true;
         handle(e);
         while (!minimised && SDL_PollEvent(&e)) handle(e);
-        if (minimised || !running) break;
+        if (minimised || life.inBackground() || !running) break;
       }
+      // In the background no frame runs and nothing is drawn.
+      if (life.inBackground()) {
+        last = Clock::now();
+        continue;
+      }
+      if (life.takeRedraw()) mustDraw = true;
       auto now = Clock::now();
       // After a rest nothing was moving, so all of it is game time (timers
       // stay true); while things move a long frame is clamped.
@@ -383,11 +421,36 @@ class Player {
     return ok ? 0 : 1;
   }
 
-  void writeDump() {
-    if (opt_.dumpScene.empty()) return;
+  // A screenshot of a frame the run never reached is an error, not silence.
+  bool screenshotsReached() const {
+    bool ok = true;
+    long last = static_cast<long>(engine_->clock().frame);
+    for (auto& s : opt_.screenshots)
+      if (s.frame > last) {
+        std::cerr << "picturebook: no screenshot " << s.file.string() << ": frame " << s.frame
+                  << " was never reached (the run ended at frame " << last << ")\n";
+        ok = false;
+      }
+    return ok;
+  }
+
+  // False, with a message, when the dump did not reach the file in full (a
+  // full device shows only when the data is flushed).
+  bool writeDump() {
+    if (opt_.dumpScene.empty()) return true;
     std::ofstream out(opt_.dumpScene);
-    out << dumpScene(*engine_).dump(2) << '\n';
-    if (!out) std::cerr << "picturebook: cannot write " << opt_.dumpScene.string() << "\n";
+    // Texts that are not valid UTF-8 (a scene file's name) are written with
+    // replacement characters rather than stopping the dump.
+    out << dumpScene(*engine_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+        << '\n';
+    out.flush();
+    out.close();
+    if (out.fail()) {
+      std::cerr << "picturebook: cannot write " << opt_.dumpScene.string() << ": "
+                << std::strerror(errno) << "\n";
+      return false;
+    }
+    return true;
   }
 
   PlayerOptions opt_;
@@ -416,7 +479,7 @@ int runPlayer(const std::vector<std::string>& args, const PlayerHooks& hooks) {
   try {
     return Player(options, hooks).run();
   } catch (const SceneError& e) {
-    std::cerr << "picturebook: " << e.what() << "\n";
+    reportSceneError(options, e.what());
   } catch (const InputError& e) {
     std::cerr << "picturebook: " << e.what() << "\n";
   }

@@ -22,7 +22,8 @@ PB_COMPONENT(MoreGameHolder) {
       .op("ShowNewBannerDownloadDialog", &MoreGameHolder::ShowNewBannerDownloadDialog)
       .op("CloseNewBannerDownloadDialog", &MoreGameHolder::CloseNewBannerDownloadDialog)
       .op("DownloadNewGame", &MoreGameHolder::DownloadNewGame)
-      .op("CheckParentDownloadApp", &MoreGameHolder::CheckParentDownloadApp);
+      .op("CheckParentDownloadApp", &MoreGameHolder::CheckParentDownloadApp)
+      .op("CloseParentCheck", &MoreGameHolder::CloseParentCheck);
 }
 
 namespace {

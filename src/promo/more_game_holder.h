@@ -46,6 +46,8 @@ class MoreGameHolder : public Component {
   void DownloadNewGame();
   // One step of the parental-gate poll of the iPhone path (every 0.1 s).
   void CheckParentDownloadApp();
+  // The gate's close control: the iPhone path gives up (status 1).
+  void CloseParentCheck() { parentCheckStatus_ = 1; }
 
   // The gate's answer on the iPhone path: 2 passed, 1 cancelled.
   void setParentCheckStatus(int status) { parentCheckStatus_ = status; }

@@ -1,5 +1,8 @@
 #include "platform/assets/picture_sheets.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -57,6 +60,36 @@ std::string PictureSheets::missingMessage(const std::string& picture) {
   return text +
          "; tools/bake_art bakes every picture the scenes name when the game is built, and "
          "those listed in tools/art/extra_pictures.txt";
+}
+
+SDL_Surface* PictureSheets::cut(SDL_Surface* sheet, const Place& place) {
+  SDL_Rect from{place.x, place.y, place.width, place.height};
+  if (!sheet || from.w <= 0 || from.h <= 0 || from.x + from.w > sheet->w ||
+      from.y + from.h > sheet->h)
+    return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, from.w, from.h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(sheet, &from, out, nullptr);
+  return out;
+}
+
+SDL_Surface* PictureSheets::load(const std::string& picture, std::string* why) {
+  const Place* place = find(picture);
+  if (!place) {
+    if (why) *why = missingMessage(picture);
+    return nullptr;
+  }
+  SDL_RWops* in = content_.open(place->sheet, why);
+  SDL_Surface* sheet = in ? IMG_Load_RW(in, 1) : nullptr;
+  if (!sheet) {
+    if (why && in) *why = content_.where(place->sheet) + ": " + IMG_GetError();
+    return nullptr;
+  }
+  SDL_Surface* out = cut(sheet, *place);
+  SDL_FreeSurface(sheet);
+  if (!out && why) *why = "picture \"" + picture + "\" lies outside its art sheet";
+  return out;
 }
 
 }  // namespace pb

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+struct SDL_Surface;
+
 namespace pb {
 
 class AssetSource;
@@ -27,6 +29,12 @@ class PictureSheets {
   const std::string& problem();
   // The message for a picture the sheets lack, naming the tool that bakes them.
   std::string missingMessage(const std::string& picture);
+  // The picture as a new RGBA surface (the caller frees it), reading its
+  // sheet for it alone; nullptr with the reason in `why`.
+  SDL_Surface* load(const std::string& picture, std::string* why = nullptr);
+  // The picture at `place` cut out of its decoded sheet as a new RGBA
+  // surface; nullptr when the place lies outside the sheet.
+  static SDL_Surface* cut(SDL_Surface* sheet, const Place& place);
 
  private:
   void load();

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 struct Mix_Chunk;
@@ -36,16 +37,25 @@ class AudioMixer {
   void stopAll(bool spoken);
   // Stops a voice if it still plays that clip.
   void stop(int voice, const std::string& clip);
+  // Holds every voice where it is (the app went to the background) and lets
+  // them go on; a clip started while paused waits too.
+  void pause();
+  void resume();
+  bool isPaused() const { return paused_; }
   // Frees the loaded clips that no voice plays.
   void releaseUnused();
 
  private:
   Mix_Chunk* chunk(const std::string& clip);
+  // Logs a clip that cannot be read or played, once per clip.
+  void reportBad(const std::string& clip, const std::string& why);
 
   Engine& engine_;
   bool open_ = false;
+  bool paused_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, std::optional<double>> lengths_;
+  std::set<std::string> reported_;
   std::map<int, bool> spoken_;  // voice number: what it was last started for
 };
 
