@@ -36,7 +36,8 @@ void BM_PlayScriptedInput(benchmark::State& state) {
   for (auto _ : state) {
     auto input = ScriptedInput::fromText(text, "bench.txt");
     TouchTracker touches;
-    for (long frame = 0; frame <= input.lastFrame(); ++frame) {
+    long last = input.lastFrame();
+    for (long frame = 0; frame <= last; ++frame) {
       input.apply(frame, touches, engine);
       benchmark::DoNotOptimize(touches.frame());
     }

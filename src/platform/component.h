@@ -87,6 +87,7 @@ class Component {
   bool started_ = false;
   bool removed_ = false;
   bool noUpdate_ = false;
+  bool failed_ = false;  // switched off by an error in one of its moments
 };
 
 }  // namespace pb
