@@ -96,6 +96,41 @@ TEST_F(SoundSourceTest, UnreadableClipCountsAsSilentAndShort) {
   }
 }
 
+// Every clip that cannot be read gives one line naming it; none is read
+// without end and none is read from outside the content folder.
+TEST_F(SoundSourceTest, EveryBadClipIsLoggedOnceAndNoReadIsUnbounded) {
+  writeWav(dir / "sounds" / "cut.wav", 1.0);
+  std::filesystem::resize_file(dir / "sounds" / "cut.wav", 44 + 8000);
+  std::ifstream ogg(std::filesystem::path(PB_SOURCE_CONTENT_DIR) / "sounds" / "click.ogg",
+                    std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(ogg)), std::istreambuf_iterator<char>());
+  std::ofstream(dir / "sounds" / "cut.ogg", std::ios::binary)
+      << bytes.substr(0, bytes.size() - 100);
+  std::filesystem::create_symlink("/dev/zero", dir / "sounds" / "zero.ogg");
+  std::filesystem::create_directories(dir / "sounds" / "folder.ogg");
+  auto outsideFile = dir.parent_path() / (dir.filename().string() + "-outside.wav");
+  writeWav(outsideFile, 0.5);
+  std::string outside = "../" + outsideFile.filename().string();
+  std::string absolute = (dir / "sounds" / "moo.wav").string();
+
+  TestScene s({.content = dir});
+  s.loadJson(R"({"objects": [{"name": "A", "components": [{"kind": "SoundSource"}]}]})");
+  s.frame();
+  auto& src = s.component<SoundSource>("A");
+  for (const std::string& clip :
+       {std::string("sounds/cut.wav"), std::string("sounds/cut.ogg"),
+        std::string("sounds/zero.ogg"), std::string("sounds/folder.ogg"), outside, absolute}) {
+    src.playOneShot(clip);
+    src.playOneShot(clip);
+    int lines = 0;
+    for (auto& l : s.trace())
+      if (l.find("log error sound clip cannot be read: " + clip + " (") != std::string::npos)
+        ++lines;
+    EXPECT_EQ(lines, 1) << clip;
+  }
+  std::filesystem::remove(outsideFile);
+}
+
 TEST(ClipLength, ReadsTheGamesOggSounds) {
   auto len = readClipLength(AssetSource(PB_SOURCE_CONTENT_DIR), "sounds/click.ogg");
   ASSERT_TRUE(len.has_value());

@@ -107,6 +107,12 @@ TEST(PhysicsRay, SwitchedOffOrInactiveCollidersAreNeverHit) {
 
   front.setEnabled(true);
   EXPECT_EQ(colliderAt(s, {0, 0}), "Front");
+
+  s.component<BoxCollider>("Body/Part").setEnabled(true);
+  s.component<Rigidbody>("Body").setEnabled(false);  // the part stands for itself now
+  EXPECT_EQ(bodyAt(s, {10, 3}), "Part");
+  s.component<Rigidbody>("Body").setEnabled(true);
+  EXPECT_EQ(bodyAt(s, {10, 3}), "Body");
 }
 
 TEST(PhysicsRay, CollidersFollowTheirObjectsBetweenCasts) {
@@ -126,6 +132,27 @@ TEST(PhysicsRay, CollidersFollowTheirObjectsBetweenCasts) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->colliderObject->name(), "Part");
   EXPECT_FALSE(castDown(s, {-40, 3}));
+}
+
+// Colliders whose bounds would overflow Bullet's floats stay out of the
+// physics scene, and come in when they are back in range.
+TEST(PhysicsRay, CollidersOutOfRangeStayOutUntilTheyComeBack) {
+  TestScene s;
+  s.loadJson(R"({"objects": [
+    {"name": "Huge", "scale": 3e38, "children": [{"name": "Box", "scale": 3e38, "position": [3e38, 0, 0],
+     "components": [{"kind": "BoxCollider", "size": [1, 1, 1]}, {"kind": "Rigidbody"}]}]},
+    {"name": "Ball", "components": [{"kind": "SphereCollider", "radius": 3e38}, {"kind": "Rigidbody"}]},
+    {"name": "Far", "position": [3e38, 3e38, 0], "components": [{"kind": "BoxCollider",
+     "size": [3e38, 3e38, 3e38]}]}
+  ]})");
+  s.frames(10);
+  EXPECT_FALSE(castDown(s, {0, 0}));
+  s.object("Far").setPosition({0, 0, 0});
+  s.object("Far").setLocalScale(glm::vec3(1e-38f));
+  EXPECT_EQ(colliderAt(s, {0, 0}), "Far");
+  s.object("Far").setPosition({0, 3e38f, 0});
+  s.frame();
+  EXPECT_FALSE(castDown(s, {0, 0}));
 }
 
 TEST(PhysicsBody, GravityForcesAndKinematicBodies) {

@@ -98,4 +98,29 @@ TEST_F(PlayerTest, BadScriptedInputNamesItsLine) {
   EXPECT_NE(r.err.find("input.txt:2:"), std::string::npos) << r.err;
 }
 
+// A run that cannot do what it was asked says so and fails; it never ends
+// in a silent success.
+TEST_F(PlayerTest, WhatARunCannotDoEndsItWithAClearErrorAndANonZeroCode) {
+  fs::create_directories(dir / "folder");
+  struct Case {
+    std::string args;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--input " + (dir / "folder").string(), 1, "folder: cannot be read (not a file)"},
+      {"--dump-scene /dev/full", 1, "cannot write /dev/full: No space left on device"},
+      {"--dump-scene " + (dir / "no" / "such" / "dump.json").string(), 1, "cannot write"},
+      {"--screenshot " + (dir / "late.png").string() + "@10", 1,
+       "frame 10 was never reached (the run ended at frame 2)"},
+      {"--screenshot " + (dir / "early.png").string() + "@-1", 2, "the frame must be 0 or more"},
+      {"--size 9000x9000", 2, "out of range (16 to 8192 pixels a side)"},
+  };
+  for (auto& c : cases) {
+    Outcome r = player("--headless --frames 3 " + c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+  }
+}
+
 }  // namespace

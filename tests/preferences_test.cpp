@@ -1,9 +1,15 @@
 // The preferences store on disk: typed values, durability when the process
-// is killed, and recovery from a damaged file.
+// is killed, recovery from a damaged file, and a store that is locked,
+// read-only or on a full disk: nothing saved is ever lost.
 #include "platform/preferences.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +31,43 @@ class PreferencesTest : public ::testing::Test {
     trace.setSink([this](const std::string& line) { lines.push_back(line); });
     log.setQuiet(true);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    setImmutable(false);
+    std::filesystem::remove_all(dir);
+  }
+
+  // Makes the folder one where no file can be made, even for root; false
+  // when this system cannot.
+  bool makeReadOnly() {
+    std::filesystem::permissions(
+        dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (!canCreateFile()) return true;
+    return setImmutable(true) && !canCreateFile();
+  }
+  bool canCreateFile() {
+    auto probe = dir / "probe";
+    bool made = static_cast<bool>(std::ofstream(probe));
+    std::filesystem::remove(probe);
+    return made;
+  }
+  bool setImmutable(bool on) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    if (!on) std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    return ok;
+  }
+  std::vector<std::string> files() {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
   std::filesystem::path dir;
   Trace trace;
   Log log{trace};
@@ -78,9 +120,11 @@ TEST_F(PreferencesTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
   EXPECT_EQ(p.getFloat("CameraXPos"), 640.0f);
 }
 
-TEST_F(PreferencesTest, ADamagedFileIsSetAsideAndReplacedByAnEmptyStore) {
+TEST_F(PreferencesTest, ADamagedFileIsSetAsideWithItsLogsAndReplacedByAnEmptyStore) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "preferences.sqlite") << std::string(8192, 'x');
+  std::ofstream(dir / "preferences.sqlite-wal") << "log";
+  std::ofstream(dir / "preferences.sqlite-shm") << "index";
   {
     Preferences p(dir, log);
     EXPECT_FALSE(p.hasKey("CameraXPos"));
@@ -89,9 +133,126 @@ TEST_F(PreferencesTest, ADamagedFileIsSetAsideAndReplacedByAnEmptyStore) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("log error preferences store"), std::string::npos) << lines[0];
   EXPECT_TRUE(std::filesystem::exists(dir / "preferences.sqlite.unreadable-1"));
+  std::ifstream wal(dir / "preferences.sqlite.unreadable-1-wal");
+  std::string moved;
+  wal >> moved;
+  EXPECT_EQ(moved, "log") << "the damaged file's log moves with it";
+  EXPECT_TRUE(std::filesystem::exists(dir / "preferences.sqlite.unreadable-1-shm"));
   Preferences again(dir, log);
   EXPECT_EQ(again.getFloat("CameraXPos"), 5.0f);
   EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(PreferencesTest, ALockedStoreIsLeftAloneAndGetsTheNewestWritesOnceItIsFree) {
+  {
+    Preferences p(dir, log);
+    p.setInt("BannerStatus", 2);
+  }
+  // Another program holds the store locked, with a change of its own still in
+  // the -wal file.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "preferences.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "PRAGMA locking_mode=EXCLUSIVE; UPDATE prefs SET ival=3 WHERE "
+                         "key='BannerStatus'",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_TRUE(std::filesystem::exists(dir / "preferences.sqlite-wal"));
+  auto before = files();
+
+  Preferences p(dir, log);
+  EXPECT_EQ(p.getInt("BannerStatus", -1), -1) << "nothing could be read: defaults";
+  p.setFloat("CameraXPos", 1.0f);
+  p.setFloat("CameraXPos", 2.0f);
+  p.retryPending();
+  EXPECT_TRUE(p.hasUnsaved());
+  EXPECT_EQ(p.getFloat("CameraXPos"), 2.0f);
+  ASSERT_EQ(lines.size(), 1u) << lines.back();
+  EXPECT_NE(lines[0].find("locked by another program"), std::string::npos) << lines[0];
+  EXPECT_EQ(files(), before) << "nothing renamed, nothing deleted";
+
+  sqlite3_close(other);
+  p.retryPending();
+  EXPECT_FALSE(p.hasUnsaved());
+  EXPECT_EQ(p.getInt("BannerStatus"), 3) << "read once the lock is gone";
+  Preferences again(dir, log);
+  EXPECT_EQ(again.getFloat("CameraXPos"), 2.0f);
+  EXPECT_EQ(again.getInt("BannerStatus"), 3);
+  EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(PreferencesTest, AWriteLockHeldByAnotherProgramDelaysOnlyTheWrite) {
+  {
+    Preferences p(dir, log);
+    p.setInt("BannerStatus", 2);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "preferences.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Preferences p(dir, log);
+  EXPECT_EQ(p.getInt("BannerStatus"), 2) << "readers are not blocked";
+  p.setInt("BannerStatus", 4);
+  EXPECT_TRUE(p.hasUnsaved());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("locked by another program"), std::string::npos) << lines[0];
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  p.retryPending();
+  EXPECT_FALSE(p.hasUnsaved());
+  EXPECT_EQ(Preferences(dir, log).getInt("BannerStatus"), 4);
+}
+
+TEST_F(PreferencesTest, AStoreInAReadOnlyFolderIsReadAndWritesFailWithOneLine) {
+  {
+    Preferences p(dir, log);
+    p.setInt("BannerStatus", 2);
+  }
+  if (!makeReadOnly()) GTEST_SKIP() << "no read-only folder on this system";
+  auto before = files();
+  Preferences p(dir, log);
+  EXPECT_EQ(p.getInt("BannerStatus"), 2);
+  EXPECT_TRUE(lines.empty());
+  p.setInt("BannerStatus", 5);
+  p.setString("BannerName", "Zoo");
+  for (int frame = 0; frame < 200; ++frame) p.retryPending();
+  EXPECT_EQ(p.getInt("BannerStatus"), 5) << "kept in memory for this run";
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("cannot be written"), std::string::npos) << lines[0];
+  EXPECT_EQ(files(), before);
+}
+
+TEST_F(PreferencesTest, ADamagedStoreInAReadOnlyFolderIsNotClaimedToBeSetAside) {
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "preferences.sqlite") << std::string(8192, 'x');
+  if (!makeReadOnly()) GTEST_SKIP() << "no read-only folder on this system";
+  Preferences p(dir, log);
+  p.setInt("BannerStatus", 5);
+  EXPECT_EQ(p.getInt("BannerStatus"), 5);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("cannot be set aside"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0].find("set aside as"), std::string::npos) << lines[0];
+  EXPECT_EQ(files(), std::vector<std::string>{"preferences.sqlite"});
+}
+
+TEST_F(PreferencesTest, AFullDiskLeavesNoHalfMadeStoreAndKeepsTheValuesInMemory) {
+  std::filesystem::create_directories(dir);
+  // No file may grow: the disk is full from SQLite's point of view.
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit none = old;
+  none.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &none);
+  {
+    Preferences p(dir, log);
+    p.setFloat("CameraXPos", 7.0f);
+    EXPECT_EQ(p.getFloat("CameraXPos"), 7.0f);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("cannot be made"), std::string::npos) << lines[0];
+  EXPECT_TRUE(files().empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "platform/camera.h"
@@ -99,6 +100,55 @@ TEST_F(RenderTest, AnUnchangedFrameIsNotDrawnAgain) {
   s.object("Box").setLocalPosition({1, 0, 0});
   EXPECT_TRUE(r.draw());
   EXPECT_TRUE(r.draw(true));
+}
+
+// Each picture that cannot be made is named in one line; a picture beyond
+// the size limit is refused from its header, before any pixel is decoded.
+TEST_F(RenderTest, EveryBadPictureIsLoggedOnceAndOversizedOnesAreNotDecoded) {
+  SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 5000, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  IMG_SavePNG(wide, (dir / "wide.png").string().c_str());
+  SDL_FreeSurface(wide);
+  std::ifstream in(dir / "half.png", std::ios::binary);
+  std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(dir / "cut.png", std::ios::binary) << png.substr(0, png.size() / 2);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.png");
+  TestScene s({.content = dir, .width = 320, .height = 180});
+  std::string objects;
+  for (const char* name : {"wide.png", "cut.png", "zero.png", "missing.png", "half.png"})
+    objects += std::string(objects.empty() ? "" : ", ") + R"({"name": ")" + name +
+               R"(", "components": [{"kind": "SpriteRenderer", "picture": ")" + name +
+               R"(", "size": [4, 4]}]})";
+  s.loadJson(scene(objects));
+  s.frame();
+  OffscreenTarget target(320, 180);
+  Renderer r(s.engine(), target.renderer());
+  r.draw();
+  r.draw(true);
+  for (const char* name : {"wide.png", "cut.png", "zero.png", "missing.png"}) {
+    int lines = 0;
+    for (auto& l : s.trace())
+      if (l.find(std::string("log error picture cannot be made: ") + (dir / name).string() +
+                 ": ") != std::string::npos)
+        ++lines;
+    EXPECT_EQ(lines, 1) << name;
+  }
+  EXPECT_EQ(s.traced("log"), 4);
+}
+
+// Sizes, radii, fonts and colours far beyond the screen are held to what can
+// be drawn; nothing overflows on the way to whole pixels.
+TEST_F(RenderTest, HugeMeasuresAreClampedWhenDrawn) {
+  TestScene s({.content = dir, .width = 320, .height = 180});
+  s.loadJson(scene(R"(
+    {"name": "Sky", "scale": 3e38, "children": [{"name": "Cloud", "scale": 3e38,
+     "components": [{"kind": "ShapeRenderer", "shape": "ellipse", "size": [3e38, 3e38],
+                     "color": [3e38, -3e38, 1, 1]}]}]},
+    {"name": "Note", "components": [{"kind": "PlainText", "text": "hi", "fontSize": 3e38}]})"));
+  s.frame();
+  OffscreenTarget target(320, 180);
+  Renderer r(s.engine(), target.renderer());
+  r.draw();
+  SUCCEED();
 }
 
 TEST_F(RenderTest, EmojiPicturesAreDrawnInColourFromTheBakedSheets) {

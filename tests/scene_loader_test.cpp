@@ -71,10 +71,37 @@ TEST(SceneLoaderTest, ReadsEveryKindOfSetting) {
   EXPECT_EQ(engine.sceneSettings()["physicsStep"], 0.01);
 }
 
+// `depth` objects, each the only child of the one before.
+std::string chain(int depth) {
+  std::string s = R"({"objects": [)";
+  for (int i = 0; i < depth; ++i)
+    s += std::string(i ? R"(, "children": [)" : "") + R"({"name": "n")";
+  for (int i = 0; i < depth; ++i) s += i + 1 < depth ? "}]" : "}";
+  return s + "]}";
+}
+
+std::string chainPath(int depth) {
+  std::string p = "n";
+  for (int i = 1; i < depth; ++i) p += "/n";
+  return p;
+}
+
+TEST(SceneLoaderTest, DeepestNestingHugeQuaternionsAndUnreferencedTwinsLoad) {
+  Engine engine(EngineConfig::quiet());
+  std::string deep = chain(64);
+  deep.insert(deep.size() - 2, R"(, {"name": "twin"}, {"name": "twin"},
+    {"name": "turned", "rotation": [0, 3e38, 0, 3e38]})");
+  engine.loadSceneText(deep, "deep.json");
+  EXPECT_NE(engine.findPath(chainPath(64)), nullptr);
+  glm::quat q = engine.findPath("turned")->localRotation();
+  EXPECT_NEAR(q.y, std::sqrt(0.5f), 1e-6);
+  EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-6);
+}
+
 struct BadCase {
-  const char* what;
-  const char* text;
-  const char* message;  // the whole message after the file name
+  std::string what;
+  std::string text;
+  std::string message;  // the whole message after the file name
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
@@ -88,7 +115,7 @@ TEST_P(BadSceneTest, IsRefusedWithOneClearMessageAndTheSceneStays) {
     engine.loadSceneText(GetParam().text, "bad.json");
     FAIL() << "accepted";
   } catch (const SceneError& e) {
-    EXPECT_EQ(std::string(e.what()), std::string("bad.json") + GetParam().message);
+    EXPECT_EQ(std::string(e.what()), "bad.json" + GetParam().message);
   }
   EXPECT_NE(engine.findPath("keep"), nullptr);
   EXPECT_EQ(engine.sceneName(), "good.json");
@@ -141,6 +168,88 @@ INSTANTIATE_TEST_SUITE_P(
                 "which is not below boat"},
         BadCase{"nameless object", R"({"objects": [{"name": "a", "children": [{"tag": "x"}]}]})",
                 ": object 'a/?': every object needs a non-empty text 'name'"},
+        BadCase{"number beyond a double",
+                R"({"objects": [{"name": "a", "position": [1e400, 0, 0]}]})",
+                ":1:45: number overflow parsing '1e400'"},
+        BadCase{"number beyond a float",
+                R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
+                  "speed": 1e39}]}]})",
+                ": object 'a': component 'Settings': field 'speed': expected a number within the "
+                "range of a float, got 1e+39"},
+        BadCase{"vector beyond a float",
+                R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
+                  "target": [0, 1e308, 0]}]}]})",
+                ": object 'a': component 'Settings': field 'target': expected a number within the "
+                "range of a float, got 1e+308"},
+        BadCase{"whole number beyond an int", R"({"objects": [{"name": "a", "components": [{"kind":
+                  "Settings", "count": 4294967297}]}]})",
+                ": object 'a': component 'Settings': field 'count': expected a whole number within "
+                "the range of an int, got 4294967297"},
+        BadCase{"position beyond a float",
+                R"({"objects": [{"name": "a", "position": [1e39, 0, 0]}]})",
+                ": object 'a': position: expected a number within the range of a float, got 1e+39"},
+        BadCase{"scale beyond a float", R"({"objects": [{"name": "a", "scale": -1e39}]})",
+                ": object 'a': scale: expected a number within the range of a float, got -1e+39"},
+        BadCase{"rotation beyond a float",
+                R"({"objects": [{"name": "a", "rotation": [0, 0, 1e39]}]})",
+                ": object 'a': rotation: expected a number within the range of a float, got 1e+39"},
+        BadCase{"box size beyond a float", R"({"objects": [{"name": "a", "components": [{"kind":
+                  "BoxCollider", "size": [1e308, 1, 1]}]}]})",
+                ": object 'a': component 'BoxCollider': field 'size': expected a number within the "
+                "range of a float, got 1e+308"},
+        BadCase{"flat box", R"({"objects": [{"name": "a", "components": [{"kind": "BoxCollider",
+                  "size": [10, 0, 10]}]}]})",
+                ": object 'a': component 'BoxCollider': field 'size': expected numbers above 0, "
+                "got [10,0,10]"},
+        BadCase{"negative radius", R"({"objects": [{"name": "a", "components": [{"kind":
+                  "SphereCollider", "radius": -2}]}]})",
+                ": object 'a': component 'SphereCollider': field 'radius': expected a number above "
+                "0, got -2"},
+        BadCase{"zero orthographic size", R"({"objects": [{"name": "a", "components": [{"kind":
+                  "Camera", "orthographicSize": 0}]}]})",
+                ": object 'a': component 'Camera': field 'orthographicSize': expected a number "
+                "above 0, got 0"},
+        BadCase{"nesting too deep", chain(65),
+                ": object '" + chainPath(65) + "': objects nest deeper than 64 levels"},
+        BadCase{"JSON nesting too deep", std::string(300, '[') + std::string(300, ']'),
+                ": JSON nests deeper than 256 levels"},
+        BadCase{"name of white space",
+                R"({"objects": [{"name": "a", "children": [{"name": " \t"}]}]})",
+                ": object 'a/?': an object name cannot be only white space"},
+        BadCase{"name with a slash", R"({"objects": [{"name": "a/b"}]})",
+                ": object 'a/b': object names cannot contain '/'"},
+        BadCase{"name with a control character", R"({"objects": [{"name": "a\u0007b"}]})",
+                ": object '?': object names cannot contain control characters"},
+        BadCase{
+            "text that is not UTF-8", "{\"objects\": [{\"name\": \"a\", \"tag\": \"\xff\"}]}",
+            ":1:36: malformed JSON: syntax error while parsing value - invalid string: ill-formed "
+            "UTF-8 byte; last read: '\"\\xFF'"},
+        BadCase{"ambiguous reference",
+                R"({"objects": [{"name": "a", "components": [{"kind": "Settings",
+                  "other": "b/c"}]}, {"name": "b", "children": [{"name": "c"}]},
+                  {"name": "b", "children": [{"name": "c"}]}]})",
+                ": object 'a': component 'Settings': field 'other': 'b/c' matches more than one "
+                "object"},
+        BadCase{"picture out of the content folder", R"({"objects": [{"name": "a", "components":
+                  [{"kind": "SpriteRenderer", "picture": "../../etc/hen.png"}]}]})",
+                ": object 'a': component 'SpriteRenderer': field 'picture': expected a path inside "
+                "the content folder, got \"../../etc/hen.png\""},
+        BadCase{"absolute sound path", R"({"objects": [{"name": "a", "components":
+                  [{"kind": "SoundSource", "clip": "/usr/share/sounds/moo.ogg"}]}]})",
+                ": object 'a': component 'SoundSource': field 'clip': expected a path inside the "
+                "content folder, got \"/usr/share/sounds/moo.ogg\""},
+        BadCase{
+            "frame picture out of the content folder", R"({"objects": [{"name": "a",
+                  "components": [{"kind": "SpriteAnimator", "clips": [{"name": "run", "frames":
+                  ["a.png", {"picture": "x/../../b.png"}]}]}]}]})",
+            ": object 'a': component 'SpriteAnimator': field 'clips': entry 0: frames: entry 1: "
+            "picture: expected a path inside the content folder, got \"x/../../b.png\""},
+        BadCase{
+            "bad clip key time",
+            R"({"objects": [{"name": "a", "components": [{"kind": "ClipAnimator",
+                  "clips": [{"name": "hop", "keys": [{"time": "soon"}]}]}]}]})",
+            ": object 'a': component 'ClipAnimator': field 'clips': entry 0: clip hop: entry 0: "
+            "time: expected a number, got \"soon\""},
         BadCase{"unknown shape", R"({"objects": [{"name": "sun", "components": [{"kind":
                   "ShapeRenderer", "shape": "circle"}]}]})",
                 ": object 'sun': component 'ShapeRenderer': field 'shape': expected one of "

@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -165,7 +167,8 @@ class Player {
     }
     engine_->loadSceneNow(opt_.scene);
     int code = opt_.headless ? runHeadless() : runWindow();
-    writeDump();
+    if (!screenshotsReached()) code = 1;
+    if (!writeDump()) code = 1;
     return code;
   }
 
@@ -371,11 +374,36 @@ class Player {
     return ok ? 0 : 1;
   }
 
-  void writeDump() {
-    if (opt_.dumpScene.empty()) return;
+  // A screenshot of a frame the run never reached is an error, not silence.
+  bool screenshotsReached() const {
+    bool ok = true;
+    long last = static_cast<long>(engine_->clock().frame);
+    for (auto& s : opt_.screenshots)
+      if (s.frame > last) {
+        std::cerr << "picturebook: no screenshot " << s.file.string() << ": frame " << s.frame
+                  << " was never reached (the run ended at frame " << last << ")\n";
+        ok = false;
+      }
+    return ok;
+  }
+
+  // False, with a message, when the dump did not reach the file in full (a
+  // full device shows only when the data is flushed).
+  bool writeDump() {
+    if (opt_.dumpScene.empty()) return true;
     std::ofstream out(opt_.dumpScene);
-    out << dumpScene(*engine_).dump(2) << '\n';
-    if (!out) std::cerr << "picturebook: cannot write " << opt_.dumpScene.string() << "\n";
+    // Texts that are not valid UTF-8 (a scene file's name) are written with
+    // replacement characters rather than stopping the dump.
+    out << dumpScene(*engine_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+        << '\n';
+    out.flush();
+    out.close();
+    if (out.fail()) {
+      std::cerr << "picturebook: cannot write " << opt_.dumpScene.string() << ": "
+                << std::strerror(errno) << "\n";
+      return false;
+    }
+    return true;
   }
 
   PlayerOptions opt_;

@@ -5,6 +5,9 @@
 namespace pb {
 namespace {
 
+// The largest screen side: an offscreen picture of 8192 x 8192 is 256 MB.
+constexpr int kMaxScreenSide = 8192;
+
 template <class T>
 T number(const std::string& option, const std::string& text) {
   T value{};
@@ -24,7 +27,7 @@ std::string playerHelp() {
   --headless               draw offscreen, no window, no audio device
   --frames N               stop after N frames
   --fixed-dt S             fixed frame time in seconds (headless default 1/60)
-  --size WxH               screen size in pixels (default 1280x720)
+  --size WxH               screen size in pixels, 16 to 8192 a side (default 1280x720)
   --fullscreen             open the window fullscreen (F11 switches)
   --input FILE             scripted input, one event per line:
                              <frame> down|move <finger> <x> <y>
@@ -77,8 +80,9 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
       if (x == std::string::npos) throw UsageError("--size: expected WxH, got '" + v + "'");
       o.width = number<int>(a, v.substr(0, x));
       o.height = number<int>(a, v.substr(x + 1));
-      if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384)
-        throw UsageError("--size: " + v + " is out of range");
+      if (o.width < 16 || o.height < 16 || o.width > kMaxScreenSide || o.height > kMaxScreenSide)
+        throw UsageError("--size: " + v + " is out of range (16 to " +
+                         std::to_string(kMaxScreenSide) + " pixels a side)");
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--input") {
@@ -89,6 +93,8 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
       if (at == std::string::npos || at == 0)
         throw UsageError("--screenshot: expected FILE@FRAME, got '" + v + "'");
       o.screenshots.push_back({v.substr(0, at), number<long>(a, v.substr(at + 1))});
+      if (o.screenshots.back().frame < 0)
+        throw UsageError("--screenshot: the frame must be 0 or more, got '" + v + "'");
     } else if (a == "--dump-scene") {
       o.dumpScene = value();
     } else if (a == "--prefs") {

@@ -1,6 +1,9 @@
 #include "app/scripted_input.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -10,7 +13,16 @@
 
 namespace pb {
 
+namespace {
+constexpr std::uintmax_t kMaxInputBytes = 16u << 20;
+}
+
 ScriptedInput ScriptedInput::fromFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw InputError(file.string() + ": cannot be read (not a file)");
+  if (std::filesystem::file_size(file, ec) > kMaxInputBytes)
+    throw InputError(file.string() + ": cannot be read (longer than 16 MB)");
   std::ifstream in(file);
   if (!in) throw InputError(file.string() + ": cannot be read");
   std::stringstream ss;
@@ -39,31 +51,43 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
         size_t used = 0;
         double v = std::stod(t, &used);
         if (used != t.size()) throw std::invalid_argument(t);
+        if (!std::isfinite(v)) throw std::out_of_range(t);
         return v;
       } catch (const std::exception&) {
-        throw bad("'" + t + "' is not a number");
+        throw bad("'" + t + "' is not a finite number");
       }
+    };
+    // A screen position: within the range of a float.
+    auto coord = [&](const std::string& t) {
+      double v = num(t);
+      if (std::abs(v) > FLT_MAX) throw bad("'" + t + "' is beyond the range of a coordinate");
+      return static_cast<float>(v);
+    };
+    // A frame or finger: a whole number from 0 within the range of an int.
+    auto whole = [&](const std::string& t, const char* what) {
+      double v = num(t);
+      if (v < 0 || v > INT_MAX || v != std::floor(v))
+        throw bad(std::string("the ") + what + " must be a whole number from 0 to " +
+                  std::to_string(INT_MAX) + ", got '" + t + "'");
+      return static_cast<int>(v);
     };
     Event e{};
     e.line = n;
-    double frame = num(w[0]);
-    if (frame < 0 || frame != static_cast<long>(frame))
-      throw bad("the frame must be a whole number >= 0");
-    e.frame = static_cast<long>(frame);
+    e.frame = whole(w[0], "frame");
     if (w.size() < 2) throw bad("missing event after the frame number");
     const std::string& kind = w[1];
     if ((kind == "down" || kind == "move") && w.size() == 5) {
       e.kind = kind == "down" ? Event::Down : Event::Move;
-      e.finger = static_cast<int>(num(w[2]));
-      e.pos = {static_cast<float>(num(w[3])), static_cast<float>(num(w[4]))};
+      e.finger = whole(w[2], "finger");
+      e.pos = {coord(w[3]), coord(w[4])};
     } else if (kind == "up" && w.size() == 3) {
       e.kind = Event::Up;
-      e.finger = static_cast<int>(num(w[2]));
+      e.finger = whole(w[2], "finger");
     } else if (kind == "back" && w.size() == 2) {
       e.kind = Event::Back;
     } else if (kind == "tap" && w.size() == 4) {
       e.kind = Event::TapAt;
-      e.pos = {static_cast<float>(num(w[2])), static_cast<float>(num(w[3]))};
+      e.pos = {coord(w[2]), coord(w[3])};
     } else if (kind == "tap" && w.size() >= 3) {
       e.kind = Event::TapObject;
       // Object names may hold spaces: the path is the rest of the line.
@@ -90,11 +114,21 @@ long ScriptedInput::lastFrame() const {
   return last;
 }
 
+// Events are sorted by frame and the frames come in order, so each event is
+// looked at once: the whole script costs time linear in its length.
 bool ScriptedInput::apply(long frame, TouchTracker& touches, Engine& engine) {
   bool back = false;
-  std::vector<Event> added;
-  for (auto& e : events_) {
-    if (e.frame != frame) continue;
+  while (next_ < events_.size() && events_[next_].frame < frame) ++next_;
+  std::vector<const Event*> due;
+  for (; next_ < events_.size() && events_[next_].frame == frame; ++next_)
+    due.push_back(&events_[next_]);
+  while (!ups_.empty() && ups_.begin()->first < frame) ups_.erase(ups_.begin());
+  std::vector<Event> lifts;
+  for (auto it = ups_.begin(); it != ups_.end() && it->first == frame; it = ups_.erase(it))
+    lifts.push_back(it->second);
+  for (auto& l : lifts) due.push_back(&l);
+  for (const Event* ep : due) {
+    const Event& e = *ep;
     switch (e.kind) {
       case Event::Down:
         touches.down(e.finger, e.pos);
@@ -130,12 +164,11 @@ bool ScriptedInput::apply(long frame, TouchTracker& touches, Engine& engine) {
         up.kind = Event::Up;
         up.finger = finger;
         up.line = e.line;
-        added.push_back(up);
+        ups_.emplace(up.frame, up);
         break;
       }
     }
   }
-  events_.insert(events_.end(), added.begin(), added.end());
   return back;
 }
 

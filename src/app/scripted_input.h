@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <glm/glm.hpp>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,7 +42,9 @@ class ScriptedInput {
     std::string path;
     int line = 0;
   };
-  std::vector<Event> events_;
+  std::vector<Event> events_;       // by frame
+  size_t next_ = 0;                 // the first event not applied yet
+  std::multimap<long, Event> ups_;  // the finger lifts of taps, by frame
   std::string label_;
   int tapFinger_ = 100;  // fingers the script's taps use, apart from its own
 };

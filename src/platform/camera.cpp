@@ -17,7 +17,7 @@ struct CameraList {
 }  // namespace
 
 PB_COMPONENT(Camera) {
-  c.field("orthographicSize", &Camera::orthographicSize);
+  c.field("orthographicSize", &Camera::orthographicSize).positive();
   c.field("depth", &Camera::depth);
 }
 

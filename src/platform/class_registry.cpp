@@ -1,5 +1,10 @@
 #include "platform/class_registry.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+#include "platform/assets/asset_source.h"
 #include "platform/game_object.h"
 
 namespace pb {
@@ -62,7 +67,35 @@ void checkChoice(const std::string& name, const std::vector<std::string>& choice
 
 float readFloat(const nlohmann::json& j) {
   if (!j.is_number()) fieldTypeError("a number", j);
-  return j.get<float>();
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > FLT_MAX)
+    fieldTypeError("a number within the range of a float", j);
+  return static_cast<float>(d);
+}
+
+int readInt(const nlohmann::json& j) {
+  if (!j.is_number_integer()) fieldTypeError("a whole number", j);
+  bool fits = j.is_number_unsigned()
+                  ? j.get<std::uint64_t>() <= INT_MAX
+                  : j.get<std::int64_t>() >= INT_MIN && j.get<std::int64_t>() <= INT_MAX;
+  if (!fits) fieldTypeError("a whole number within the range of an int", j);
+  return j.get<int>();
+}
+
+void requireContentPath(const nlohmann::json& j) {
+  if (!j.is_string()) return;
+  if (!AssetSource::isContentPath(j.get_ref<const std::string&>()))
+    fieldTypeError("a path inside the content folder", j);
+}
+
+void requirePositive(const nlohmann::json& j) {
+  if (j.is_number()) {
+    if (!(j.get<double>() > 0)) fieldTypeError("a number above 0", j);
+    return;
+  }
+  if (!j.is_array()) return;  // the field's reader names the type it wants
+  for (auto& e : j)
+    if (e.is_number() && !(e.get<double>() > 0)) fieldTypeError("numbers above 0", j);
 }
 
 }  // namespace detail

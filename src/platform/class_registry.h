@@ -41,6 +41,9 @@ struct FieldInfo {
   std::function<void(const Component&, Component&)> copy;
   std::function<void(Component&, const RefRemap&)> remap;  // empty unless a reference
   std::function<nlohmann::json(const Component&)> save;
+  // Throws FieldError for a value of the right type that the setting cannot
+  // take (a size below 0, a path out of the content folder); may be empty.
+  std::function<void(const nlohmann::json&)> accepts;
   // Run by the loader once every component of the file is built and set;
   // throws FieldError when the value does not fit what it names (a clip its
   // animator lacks, an operation its target lacks). Empty: nothing to check.
@@ -104,7 +107,14 @@ struct FieldCodec;
 
 namespace detail {
 [[noreturn]] void fieldTypeError(const char* expected, const nlohmann::json& got);
+// A finite number within the range of a float.
 float readFloat(const nlohmann::json& j);
+// A whole number within the range of an int.
+int readInt(const nlohmann::json& j);
+// Throws FieldError unless the number, or every number of the list, is above 0.
+void requirePositive(const nlohmann::json& j);
+// Throws FieldError for a text that names a file outside the content folder.
+void requireContentPath(const nlohmann::json& j);
 }  // namespace detail
 
 template <>
@@ -118,17 +128,14 @@ struct FieldCodec<double> {
   static constexpr const char* name = "float";
   static double read(const nlohmann::json& j, RefResolver&) {
     if (!j.is_number()) detail::fieldTypeError("a number", j);
-    return j.get<double>();
+    return j.get<double>();  // the parser refuses numbers beyond a double
   }
   static nlohmann::json write(double v) { return v; }
 };
 template <>
 struct FieldCodec<int> {
   static constexpr const char* name = "int";
-  static int read(const nlohmann::json& j, RefResolver&) {
-    if (!j.is_number_integer()) detail::fieldTypeError("a whole number", j);
-    return j.get<int>();
-  }
+  static int read(const nlohmann::json& j, RefResolver&) { return detail::readInt(j); }
   static nlohmann::json write(int v) { return v; }
 };
 template <>
@@ -273,6 +280,17 @@ class ClassBuilder {
       };
     }
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // Marks the setting declared last as a size or radius that must be above 0.
+  ClassBuilder& positive() {
+    info_.fields.back().accepts = detail::requirePositive;
+    return *this;
+  }
+  // Marks the setting declared last as a picture or sound file of the content.
+  ClassBuilder& contentPath() {
+    info_.fields.back().accepts = detail::requireContentPath;
     return *this;
   }
 

@@ -66,6 +66,7 @@ void Engine::step(double dt) {
   for (auto* s : systems_) s->physicsPhase(dt);
 
   removeDestroyed();
+  prefs_->retryPending();
 
   if (pendingLoad_) {
     std::string name = *pendingLoad_;

@@ -68,7 +68,8 @@ struct EngineConfig {
 //   4. per-frame steps (update) of every started, enabled component
 //   5. scheduled calls that are due, then resumable routines
 //   6. physics steps, with contact and trigger callbacks
-//   7. destroyed objects are removed
+//   7. destroyed objects are removed; preference writes the store could not
+//      take yet are tried again
 //   8. a scene load asked for during the frame replaces the scene
 // Components enabled during a frame start in the next one.
 class Engine {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,10 +13,20 @@ namespace pb {
 class Log;
 
 // The per-user preferences store: integers, floats and texts under text keys,
-// kept in an SQLite file. Every write is committed before it returns, so a
-// write that has returned survives the process being killed. A store file
-// that cannot be read is set aside (renamed) and replaced by an empty store,
-// with one error line in the log.
+// kept in an SQLite file and read from a copy in memory.
+//
+// A write goes to the file before it returns (so it survives the process
+// being killed) unless the file cannot take it now: then it is kept, the
+// newest value per key winning, and retried once a frame (retryPending)
+// until it goes through. No call waits on the file for more than a few
+// milliseconds. Nothing is ever deleted and every trouble gives one log line:
+//   - a damaged file is set aside (renamed, with its -wal and -shm files) and
+//     replaced by an empty store;
+//   - a file another program holds locked is left as it is; the game runs on
+//     the values it could read, and saves when the lock is gone;
+//   - a file that cannot be written (read-only folder, full disk) is read,
+//     and changes stay in memory for this run; a store that could not be
+//     made leaves no half-made file behind.
 class Preferences {
  public:
   // Opens or creates "<folder>/preferences.sqlite"; an empty folder means a
@@ -37,26 +48,47 @@ class Preferences {
   // Writes are already durable; this folds the write-ahead log into the file.
   void save();
 
+  // Tries again to write what the file could not take; the engine calls it
+  // once a frame. Cheap when everything is saved.
+  void retryPending();
+  // Changes that are not in the file yet.
+  bool hasUnsaved() const { return clearPending_ || !pending_.empty(); }
+
   const std::filesystem::path& file() const { return file_; }
 
  private:
   enum class Kind { Int = 1, Float = 2, Text = 3 };
-  bool openFile();
-  void openMemory();
-  void setAside(const std::string& why);
-  void exec(const char* sql);
-  void put(std::string_view key, Kind kind, long long i, double f, std::string_view s);
   struct Value {
     Kind kind;
-    long long i;
-    double f;
+    long long i = 0;
+    double f = 0;
     std::string s;
   };
-  std::optional<Value> read(std::string_view key) const;
+
+  int openFile();
+  bool openReadOnly();
+  int loadValues();
+  void setAside(const std::string& why);
+  void closeDb();
+  void change(std::string_view key, std::optional<Value> value);
+  int writePending();
+  void flush();
+  void trouble(int rc, const std::string& what);
+  std::optional<Value> find(std::string_view key) const;
 
   std::filesystem::path file_;
   Log& log_;
   sqlite3* db_ = nullptr;
+  bool readOnly_ = false;    // opened for reading only: nothing will be written
+  bool memoryOnly_ = false;  // no file: nothing will be written
+  bool loaded_ = false;      // values_ holds what the file held
+  std::map<std::string, Value, std::less<>> values_;
+  // Changes not in the file yet: the newest value per key, nothing for a
+  // deleted key; clearPending_ when every key is to go first.
+  std::map<std::string, std::optional<Value>, std::less<>> pending_;
+  bool clearPending_ = false;
+  int lastError_ = 0;  // why the last write did not go through, 0 when it did
+  int retryIn_ = 0;    // frames until the next try after an error other than a lock
 };
 
 }  // namespace pb

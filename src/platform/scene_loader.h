@@ -25,6 +25,13 @@ class Engine;
 // Once every setting is read, each component runs its load check
 // (ClassInfo::check), so a figure that lacks its marker, sound source or clip
 // refuses the file with the same kind of message.
+//
+// Limits: objects nest at most 64 deep and the JSON text at most 256 levels;
+// a name is one step of a path (not empty, not only white space, no '/', no
+// control characters); a reference names exactly one object; numbers fit a
+// float (whole numbers an int); collider sizes, radii and orthographic sizes
+// are above 0; picture and sound paths stay inside the content folder.
+// Loading takes time linear in the number of objects.
 class SceneLoader {
  public:
   // `file` is a content path read through the engine's asset source.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,7 +26,10 @@ inline glm::vec3 stepToward(const glm::vec3& from, const glm::vec3& to, float ma
 // A rotation written component by component (x, y, z, w), as scenes and some
 // components do. It is normalised; the all-zero quaternion stands for no turn.
 inline glm::quat rawQuaternion(float x, float y, float z, float w) {
-  glm::quat q(w, x, y, z);
+  // Scaled down first, so that huge components do not overflow the length.
+  float big = std::max(std::max(std::abs(x), std::abs(y)), std::max(std::abs(z), std::abs(w)));
+  if (!(big > 0.0f) || !std::isfinite(big)) return glm::quat(1, 0, 0, 0);
+  glm::quat q(w / big, x / big, y / big, z / big);
   float len = glm::length(q);
   if (len < 1e-12f) return glm::quat(1, 0, 0, 0);
   return q / len;

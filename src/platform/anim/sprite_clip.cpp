@@ -20,10 +20,18 @@ T readKey(const nlohmann::json& j, const char* key, T fallback, RefResolver& r) 
 SpriteFrame FieldCodec<SpriteFrame>::read(const nlohmann::json& j, RefResolver& r) {
   SpriteFrame f;
   if (j.is_string()) {
+    detail::requireContentPath(j);
     f.picture = j.get<std::string>();
     return f;
   }
   if (!j.is_object()) detail::fieldTypeError("a picture text or a frame object", j);
+  if (auto p = j.find("picture"); p != j.end()) {
+    try {
+      detail::requireContentPath(*p);
+    } catch (const FieldError& e) {
+      throw FieldError(std::string("picture: ") + e.what());
+    }
+  }
   f.picture = readKey<std::string>(j, "picture", "", r);
   f.offset = readKey<glm::vec2>(j, "offset", f.offset, r);
   auto s = j.find("scale");

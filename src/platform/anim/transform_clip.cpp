@@ -46,7 +46,11 @@ TransformKey FieldCodec<TransformKey>::read(const nlohmann::json& j, RefResolver
   TransformKey k;
   auto t = j.find("time");
   if (t == j.end()) throw FieldError("a key needs a time");
-  k.time = detail::readFloat(*t);
+  try {
+    k.time = detail::readFloat(*t);
+  } catch (const FieldError& e) {
+    throw FieldError(std::string("time: ") + e.what());
+  }
   k.position = readVec(j, "position", false, r);
   k.rotation = readVec(j, "rotation", false, r);
   k.scale = readVec(j, "scale", true, r);

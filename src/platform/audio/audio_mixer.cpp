@@ -48,11 +48,17 @@ bool AudioMixer::open() {
   return true;
 }
 
+void AudioMixer::reportBad(const std::string& clip, const std::string& why) {
+  if (reported_.insert(clip).second)
+    engine_.log().error("sound clip cannot be read: " + clip + " (" + why + ")");
+}
+
 std::optional<double> AudioMixer::clipLength(const std::string& clip) {
   auto it = lengths_.find(clip);
   if (it != lengths_.end()) return it->second;
-  auto len = readClipLength(engine_.assets(), clip);
-  if (!len) engine_.log().error("sound clip cannot be read: " + clip);
+  std::string why;
+  auto len = readClipLength(engine_.assets(), clip, &why);
+  if (!len) reportBad(clip, why);
   lengths_[clip] = len;
   return len;
 }
@@ -60,8 +66,17 @@ std::optional<double> AudioMixer::clipLength(const std::string& clip) {
 Mix_Chunk* AudioMixer::chunk(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it != chunks_.end()) return it->second;
-  SDL_RWops* in = engine_.assets().open(clip);
-  Mix_Chunk* c = in ? Mix_LoadWAV_RW(in, 1) : nullptr;
+  Mix_Chunk* c = nullptr;
+  // Only a clip whose length could be read is decoded, and from a bounded read.
+  std::string why;
+  if (clipLength(clip)) {
+    if (auto bytes = engine_.assets().read(clip, &why)) {
+      c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+      if (!c) reportBad(clip, Mix_GetError());
+    } else {
+      reportBad(clip, why);
+    }
+  }
   chunks_[clip] = c;
   return c;
 }

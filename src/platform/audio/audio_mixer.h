@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 struct Mix_Chunk;
@@ -46,12 +47,15 @@ class AudioMixer {
 
  private:
   Mix_Chunk* chunk(const std::string& clip);
+  // Logs a clip that cannot be read or played, once per clip.
+  void reportBad(const std::string& clip, const std::string& why);
 
   Engine& engine_;
   bool open_ = false;
   bool paused_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, std::optional<double>> lengths_;
+  std::set<std::string> reported_;
   std::map<int, bool> spoken_;  // voice number: what it was last started for
 };
 

@@ -8,6 +8,7 @@ namespace pb {
 
 PB_COMPONENT(SoundSource) {
   c.field("clip", &SoundSource::clip)
+      .contentPath()
       .field("volume", &SoundSource::volume)
       .field("loop", &SoundSource::loop)
       .field("playOnStart", &SoundSource::playOnStart)

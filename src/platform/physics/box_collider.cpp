@@ -7,7 +7,7 @@
 namespace pb {
 
 PB_COMPONENT(BoxCollider) {
-  c.field("size", &BoxCollider::size);
+  c.field("size", &BoxCollider::size).positive();
   c.field<glm::vec3>("center", &BoxCollider::center);
   c.field<bool>("isTrigger", &BoxCollider::isTrigger);
   c.field<float>("restitution", &BoxCollider::restitution);

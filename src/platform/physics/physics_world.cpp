@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/component.h"
@@ -33,6 +34,22 @@ struct Pose {
 
 Pose worldPose(const GameObject& o) { return {o.position(), o.rotation(), o.worldScale()}; }
 
+// Bullet works in floats and breaks (up to corrupting its memory) on bounds
+// that overflow: a collider farther out or larger than this, or with a pose
+// that is not finite, stays out of the physics scene until it is back in range.
+constexpr float kMaxExtent = 1e12f;
+
+bool inRange(const glm::vec3& v) {
+  return std::abs(v.x) <= kMaxExtent && std::abs(v.y) <= kMaxExtent &&
+         std::abs(v.z) <= kMaxExtent;  // false for NaN too
+}
+
+bool inRange(const Pose& pose, const glm::vec3& size) {
+  const glm::quat& r = pose.rotation;
+  return inRange(pose.position) && inRange(size) && inRange(pose.scale) &&
+         std::isfinite(r.x + r.y + r.z + r.w);
+}
+
 btTransform transformOf(const glm::vec3& p, const glm::quat& r) {
   return btTransform(bt(r), bt(p));
 }
@@ -57,6 +74,8 @@ struct PhysicsWorld::Impl {
     // to the body.
     int child = -1;
     btTransform relative;
+    bool retired = false;  // its collider stopped; freed when the structure is rebuilt
+    bool parked = false;   // a volume of its own, out of Bullet while out of range
 
     bool standalone() const { return object != nullptr; }
     GameObject& bodyObject() const {
@@ -70,9 +89,12 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<Volume*> members;  // in compound child order
+    std::vector<Volume*> next;     // members as the structure is rebuilt
     glm::vec3 position{0.0f};      // world pose last pushed or written back
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool inWorld = false;
+    bool retired = false;  // its Rigidbody stopped; freed when the structure is rebuilt
+    bool parked = false;   // out of Bullet while it or a member is out of range
   };
 
   btDefaultCollisionConfiguration config;
@@ -86,6 +108,12 @@ struct PhysicsWorld::Impl {
   std::vector<Volume*> order;  // volumes in the order they were enabled
   bool structureDirty = true;
   std::uint64_t epoch = ~0ull;
+  // Stopped colliders and bodies: already out of Bullet's world, freed (and
+  // dropped from the lists above) in one sweep when the structure is rebuilt,
+  // so that a scene of many colliders unloads in linear time.
+  std::vector<std::unique_ptr<Volume>> retiredVolumes;
+  std::vector<std::unique_ptr<Body>> retiredBodies;
+  std::unordered_set<const Collider*> goneColliders;
 
   ~Impl() {
     for (auto& [rb, b] : bodies) removeBody(*b);
@@ -114,6 +142,8 @@ struct PhysicsWorld::Impl {
 
   void makeStandalone(Volume& v) {
     Pose pose = worldPose(v.collider->gameObject());
+    v.parked = !inRange(pose, v.collider->shapeSize(pose.scale));
+    if (v.parked) return;
     refreshShape(v, pose.scale);
     v.object = std::make_unique<btCollisionObject>();
     v.object->setCollisionShape(v.shape.get());
@@ -155,6 +185,13 @@ struct PhysicsWorld::Impl {
   // Makes a body's compound shape from its members and puts it in the world.
   void buildBody(Body& b) {
     removeBody(b);
+    GameObject& bodyObject = b.rigidbody->gameObject();
+    b.parked = !inRange(worldPose(bodyObject), glm::vec3(0.0f));
+    for (Volume* v : b.members) {
+      Pose pose = worldPose(v->collider->gameObject());
+      b.parked = b.parked || !inRange(pose, v->collider->shapeSize(pose.scale));
+    }
+    if (b.parked) return;  // the same again at every sync, until it is back in range
     b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.members.size()));
     for (size_t i = 0; i < b.members.size(); ++i) {
       Volume& v = *b.members[i];
@@ -198,39 +235,52 @@ struct PhysicsWorld::Impl {
     b.inWorld = true;
   }
 
+  // Drops what stopped since the last rebuild from the lists.
+  void sweepRetired() {
+    if (!goneColliders.empty()) {
+      std::erase_if(order, [](Volume* v) { return v->retired; });
+      for (Volume* t : order)
+        std::erase_if(t->inside, [&](Collider* c) { return goneColliders.count(c) > 0; });
+    }
+    goneColliders.clear();
+  }
+
   // Sorts every running collider to its body or to a volume of its own.
   void rebuildStructure() {
     structureDirty = false;
+    sweepRetired();
     std::set<Body*> touched;
     for (auto& [rb, b] : bodies) {
       if (!b->body) touched.insert(b.get());
+      b->next.clear();
     }
     for (Volume* v : order) {
       Body* owner = ownerOf(*v->collider);
       bool wantCompound = owner && !v->collider->isTrigger;
       bool inCompound = v->owner && v->child >= 0 && !v->standalone();
       if (owner != v->owner || wantCompound != inCompound) {
-        if (v->owner) touched.insert(v->owner);
+        if (v->owner && !v->owner->retired) touched.insert(v->owner);
         if (owner) touched.insert(owner);
       }
       v->owner = owner;
       if (wantCompound) {
         removeStandalone(*v);
+        v->parked = false;
+        owner->next.push_back(v);
       } else {
         v->child = -1;
         if (!v->standalone()) makeStandalone(*v);
       }
     }
     for (auto& [rb, b] : bodies) {
-      std::vector<Volume*> members;
-      for (Volume* v : order)
-        if (v->owner == b.get() && !v->standalone()) members.push_back(v);
-      if (members != b->members) {
-        b->members = std::move(members);
+      if (b->next != b->members) {
+        b->members.swap(b->next);
         touched.insert(b.get());
       }
     }
     for (Body* b : touched) buildBody(*b);
+    retiredBodies.clear();
+    retiredVolumes.clear();
     // Colliders come in one by one; a balanced tree keeps ray casts cheap.
     broadphase.optimize();
   }
@@ -239,26 +289,36 @@ struct PhysicsWorld::Impl {
 
   void syncTransforms() {
     for (Volume* v : order) {
+      if (v->parked) makeStandalone(*v);
       if (!v->standalone()) continue;
       Pose pose = worldPose(v->collider->gameObject());
       if (pose == v->pose && v->center == v->collider->center) continue;
+      if (!inRange(pose, v->collider->shapeSize(pose.scale))) {
+        removeStandalone(*v);
+        v->parked = true;
+        continue;
+      }
       if (refreshShape(*v, pose.scale)) v->object->setCollisionShape(v->shape.get());
       placeStandalone(*v, pose);
       world.updateSingleAabb(v->object.get());
     }
     for (auto& [rb, bp] : bodies) {
       Body& b = *bp;
+      if (b.parked) {
+        buildBody(b);
+        continue;
+      }
       GameObject& o = b.rigidbody->gameObject();
       glm::vec3 p = o.position();
       glm::quat r = o.rotation();
       bool moved = p != b.position || r != b.rotation;
-      bool rebuild = false;
+      bool rebuild = moved && !inRange(Pose{p, r, glm::vec3(1.0f)}, glm::vec3(0.0f));
       bool reshaped = false;  // a collider moved within the body
       for (Volume* v : b.members) {
         Pose pose = worldPose(v->collider->gameObject());
         if (pose == v->pose && v->center == v->collider->center && !moved) continue;
         glm::vec3 size = v->collider->shapeSize(pose.scale);
-        if (size != v->size || v->center != v->collider->center) {
+        if (size != v->size || v->center != v->collider->center || !inRange(pose, size)) {
           rebuild = true;
           break;
         }
@@ -435,16 +495,12 @@ void PhysicsWorld::colliderChanged(Collider& c, bool running) {
   } else {
     auto it = m.volumes.find(&c);
     if (it == m.volumes.end()) return;
-    Impl::Volume* v = it->second.get();
-    m.removeStandalone(*v);
-    if (v->owner && v->child >= 0) {
-      // Leave the compound at once, so no ray finds it even before the next sync.
-      Impl::Body& b = *v->owner;
-      std::erase(b.members, v);
-      m.buildBody(b);
-    }
-    std::erase(m.order, v);
-    for (Impl::Volume* t : m.order) std::erase(t->inside, &c);
+    // Out of Bullet's world now; a body it was part of is made again, without
+    // it, at the next sync, which every ray cast and step begins with.
+    m.removeStandalone(*it->second);
+    m.goneColliders.insert(&c);
+    it->second->retired = true;
+    m.retiredVolumes.push_back(std::move(it->second));
     m.volumes.erase(it);
   }
   m.structureDirty = true;
@@ -459,12 +515,10 @@ void PhysicsWorld::rigidbodyChanged(Rigidbody& rb, bool running) {
   } else {
     auto it = m.bodies.find(&rb);
     if (it == m.bodies.end()) return;
+    // Its colliders find their new owner at the next sync.
     m.removeBody(*it->second);
-    for (Impl::Volume* v : m.order)
-      if (v->owner == it->second.get()) {
-        v->owner = nullptr;
-        v->child = -1;
-      }
+    it->second->retired = true;
+    m.retiredBodies.push_back(std::move(it->second));
     m.bodies.erase(it);
   }
   m.structureDirty = true;
@@ -590,7 +644,8 @@ void PhysicsWorld::step(double h) {
     t->inside = std::move(now);
   }
 
-  for (auto& [a, b] : touching) {
+  for (auto& pair : touching) {
+    const ObjectRef &a = pair.first, &b = pair.second;
     if (a && b) eachRunning(*a, [&](Component& c) { c.onTouchingBody(*b); });
     if (a && b) eachRunning(*b, [&](Component& c) { c.onTouchingBody(*a); });
   }

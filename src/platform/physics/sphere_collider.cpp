@@ -9,7 +9,7 @@
 namespace pb {
 
 PB_COMPONENT(SphereCollider) {
-  c.field("radius", &SphereCollider::radius);
+  c.field("radius", &SphereCollider::radius).positive();
   c.field<glm::vec3>("center", &SphereCollider::center);
   c.field<bool>("isTrigger", &SphereCollider::isTrigger);
   c.field<float>("restitution", &SphereCollider::restitution);

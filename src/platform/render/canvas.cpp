@@ -53,8 +53,14 @@ constexpr float kPi = 3.14159265358979f;
 }
 
 SDL_Color toSdlColor(const glm::vec4& c) {
-  auto b = [](float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  auto b = [](float v) { return Uint8(clampedPixels(v * 255.0f + 0.5f, 0, 255)); };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+int clampedPixels(float v, int lo, int hi) {
+  if (!(v >= float(lo))) return lo;  // also NaN
+  if (v >= float(hi)) return hi;
+  return int(v);
 }
 
 ScreenFrame screenFrameOf(const GameObject& o, const Camera& cam, glm::vec2 worldOffset) {

@@ -52,6 +52,11 @@ std::vector<glm::vec2> shapeOutline(bool ellipse, glm::vec2 size, float radius);
 DrawCommand shapeCommand(const std::vector<glm::vec2>& outline, const ScreenFrame& f,
                          glm::vec2 size, const glm::vec4& top, const glm::vec4& bottom);
 SDL_Color toSdlColor(const glm::vec4& c);
+// A drawing measure in whole pixels, held within [lo, hi]; NaN gives lo.
+int clampedPixels(float v, int lo, int hi);
+// The largest picture side drawing makes, and the largest font size.
+constexpr int kMaxDrawnSide = 4096;
+constexpr int kMaxFontPixels = 1024;
 // A shape as one cached picture: cheap to draw again, also in software.
 DrawCommand shapePictureCommand(bool ellipse, glm::vec2 size, float radius, const ScreenFrame& f,
                                 const glm::vec4& top, const glm::vec4& bottom);

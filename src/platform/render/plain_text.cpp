@@ -21,7 +21,7 @@ void PlainText::draw(Canvas& canvas) const {
   c.kind = DrawCommand::Kind::Text;
   c.key = text;
   c.font = canvas.textures().fontFor(text);
-  c.pixelSize = std::max(4, int(fontSize + 0.5f));
+  c.pixelSize = clampedPixels(fontSize + 0.5f, 4, kMaxFontPixels);
   auto [w, h] = canvas.textures().measure(text, c.font, c.pixelSize);
   const auto& in = engine().input();
   glm::vec2 topLeft = screenPosition * glm::vec2(in.screenWidth, in.screenHeight);

@@ -200,8 +200,10 @@ void Renderer::execute(const Canvas& canvas) {
         part.center = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
       }
       bool plain = !part.ellipse && part.radius <= 0.0f;
-      pic = textures_->shape(part.ellipse, plain ? 1 : int(part.size.x), int(part.size.y),
-                             int(part.radius), pack(part.color), pack(part.bottomColor));
+      pic = textures_->shape(part.ellipse, plain ? 1 : clampedPixels(part.size.x, 1, kMaxDrawnSide),
+                             clampedPixels(part.size.y, 1, kMaxDrawnSide),
+                             clampedPixels(part.radius, 0, kMaxDrawnSide), pack(part.color),
+                             pack(part.bottomColor));
       if (!pic) continue;
       SDL_FRect dst{part.center.x - part.size.x * 0.5f, part.center.y - part.size.y * 0.5f,
                     part.size.x, part.size.y};
@@ -211,9 +213,9 @@ void Renderer::execute(const Canvas& canvas) {
       continue;
     }
     if (!pic) continue;
-    float fill = std::clamp(c.fill, 0.0f, 1.0f);
+    float fill = std::isnan(c.fill) ? 0.0f : std::clamp(c.fill, 0.0f, 1.0f);
     if (fill <= 0.0f) continue;
-    SDL_Rect src{0, 0, std::max(1, int(std::lround(pic->width * fill))), pic->height};
+    SDL_Rect src{0, 0, clampedPixels(pic->width * fill + 0.5f, 1, pic->width), pic->height};
     float w = c.size.x * fill;
     // A partly filled picture keeps its left edge where the whole one has it.
     glm::vec2 left = c.center - glm::vec2(c.size.x * 0.5f, 0.0f);

@@ -7,6 +7,7 @@ namespace pb {
 
 PB_COMPONENT(SpriteRenderer) {
   c.field("picture", &SpriteRenderer::picture)
+      .contentPath()
       .field("size", &SpriteRenderer::size)
       .field("flipX", &SpriteRenderer::flipX)
       .field("flipY", &SpriteRenderer::flipY)

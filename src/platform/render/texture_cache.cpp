@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/assets/asset_source.h"
+#include "platform/assets/picture_codec.h"
 #include "platform/log.h"
 #include "platform/render/shape_raster.h"
 
@@ -24,6 +25,10 @@ const char* fontFile(FontKind kind) {
 // Size at which fonts are opened only to ask which characters they have.
 constexpr int kCoverageSize = 16;
 constexpr std::uint64_t kTextKeepFrames = 180;
+
+// Picture files of the content: the largest side and file a scene may use.
+constexpr int kMaxFilePictureSide = 4096;
+constexpr std::size_t kMaxPictureFileBytes = std::size_t(64) << 20;
 
 bool endsWithPng(const std::string& s) {
   if (s.size() < 4) return false;
@@ -79,13 +84,18 @@ const Picture* TextureCache::picture(const std::string& name) {
   auto it = pictures_.find(name);
   if (it == pictures_.end()) {
     SDL_Surface* s = nullptr;
+    std::string why;
+    std::optional<Image> image;
     if (endsWithPng(name)) {
-      std::string why;
-      SDL_RWops* in = content_.open(name, &why);
-      if (in) s = IMG_Load_RW(in, 1);
-      if (!s)
-        log_.error("picture cannot be made: " + content_.where(name) + ": " +
-                   (in ? std::string(IMG_GetError()) : why));
+      // The size is checked from the header before any pixel is decoded.
+      if (auto bytes = content_.read(name, &why, kMaxPictureFileBytes))
+        image = decodePicture(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why,
+            kMaxFilePictureSide);
+      if (image)
+        s = SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
+                                               image->width * 4, SDL_PIXELFORMAT_RGBA32);
+      if (!s) log_.error("picture cannot be made: " + content_.where(name) + ": " + why);
     } else {
       s = cutFromSheet(name);
     }

@@ -23,7 +23,7 @@ void UILabel::draw(Canvas& canvas, const Camera& gui) {
   if (runs.empty()) return;
   ScreenFrame f = screenFrameOf(gameObject(), gui);
   float unit = glm::length(f.ay);
-  int px = std::max(4, int(fontSize * unit + 0.5f));
+  int px = clampedPixels(fontSize * unit + 0.5f, 4, kMaxFontPixels);
   // One font for the whole label, so the runs share a baseline.
   FontKind font = canvas.textures().fontFor(stripMarkup(text));
   std::vector<int> widths;

@@ -11,6 +11,7 @@ namespace pb {
 
 PB_COMPONENT(UISprite) {
   c.field("picture", &UISprite::picture)
+      .contentPath()
       .field("size", &UISprite::size)
       .field("color", &UISprite::color)
       .field("bottomColor", &UISprite::bottomColor)

@@ -12,6 +12,7 @@ namespace pb {
 
 PB_COMPONENT(UITexture) {
   c.field("picture", &UITexture::picture)
+      .contentPath()
       .field("size", &UITexture::size)
       .field("color", &UITexture::color)
       .field("depth", static_cast<int UITexture::*>(&Widget::depth));
