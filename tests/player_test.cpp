@@ -7,6 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/scripted_input.h"
+#include "platform/input_state.h"
+#include "scene_fixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,6 +100,22 @@ TEST_F(PlayerTest, BadScriptedInputNamesItsLine) {
   Outcome r = player("--headless --frames 5 --input " + input.string());
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("input.txt:2:"), std::string::npos) << r.err;
+}
+
+// A tap on an object whose names hold spaces: two words after "tap" are a
+// screen point only when both are numbers.
+TEST(ScriptedTaps, APathWithSpacesIsAnObjectNotAPoint) {
+  pb::test::TestScene s;
+  s.loadJson(pb::test::sceneWithCamera(R"({"name": "GUI Root", "children": [{"name": "Back",
+      "position": [2, 1, 0], "components": [{"kind": "BoxCollider"}]}]})"));
+  auto script = pb::ScriptedInput::fromText("3 tap GUI Root/Back\n4 tap 10 20\n", "taps.txt");
+  pb::TouchTracker fingers;
+  script.apply(3, fingers, s.engine());
+  script.apply(4, fingers, s.engine());
+  auto touches = fingers.frame();
+  ASSERT_EQ(touches.size(), 2u);
+  EXPECT_EQ(touches[0].position, s.screenPointOf("GUI Root/Back"));
+  EXPECT_EQ(touches[1].position, glm::vec2(10, 20));
 }
 
 // A run that cannot do what it was asked says so and fails; it never ends

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/anim/particle_effect.h"
 #include "platform/class_registry.h"
 #include "platform/engine.h"
 #include "platform/routine.h"
@@ -102,6 +103,24 @@ TEST_F(Fixture, RoutinesAndCallsEndWithTheirComponent) {
   frames(10);
   EXPECT_EQ(engine->routines().size(), 0u);
   EXPECT_EQ(engine->scheduler().size(), 0u);
+}
+
+TEST(OneTimeTolerance, ACallDueAsAPuffEndsRunsInTheFrameThePuffEnds) {
+  // Frame times a hair short of a tenth: after ten frames the clock stands
+  // 5e-7 s short of 1 s, which "is it due" and "is it still playing" must
+  // both read as 1 s.
+  Engine engine(EngineConfig::quiet());
+  GameObject& o = engine.createObject("hen");
+  auto& timed = o.add<Timed>();
+  auto& puff = o.add<ParticleEffect>();
+  puff.playOnStart = true;
+  puff.duration = 1.0f;
+  timed.schedule("Ring", 1.0);
+  for (int i = 0; i <= 12; ++i) {
+    engine.step(0.1 - 5e-8);
+    EXPECT_EQ(puff.isPlaying(), timed.rings.empty()) << "frame " << i;
+  }
+  EXPECT_EQ(timed.rings.size(), 1u);
 }
 
 }  // namespace

@@ -6,11 +6,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/player.h"
+#include "app/scripted_input.h"
 #include "platform/engine.h"
+#include "platform/screen_point.h"
 
 namespace pb {
 namespace {
@@ -65,6 +72,148 @@ TEST_F(WindowPlayer, ABackKeyPressBetweenTwoFramesIsHeldInTheNextOneAndAHeldKeyS
   };
   ASSERT_EQ(play({"--scene", "Still", "--frames", "20"}, hooks), 0);
   EXPECT_EQ(held, (std::vector<long>{5, 10, 11, 12, 13, 14}));
+}
+
+// Standard error of one in-process run, for its trace lines.
+class CaptureErr {
+ public:
+  CaptureErr() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
+  ~CaptureErr() { std::cerr.rdbuf(old_); }
+  std::string traceLines() const {
+    std::string out, line;
+    std::istringstream in(text_.str());
+    while (std::getline(in, line)) {
+      if (!line.starts_with("trace ")) continue;
+      // A web error's text tells the milliseconds it took on the wall clock.
+      line = std::regex_replace(line, std::regex(" after [0-9]+ ms"), " after (time)");
+      out += line + "\n";
+    }
+    return out;
+  }
+
+ private:
+  std::stringstream text_;
+  std::streambuf* old_;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void pushMouse(Uint32 type, glm::vec2 p) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = static_cast<int>(p.x);
+    e.motion.y = static_cast<int>(p.y);
+    e.motion.state = SDL_BUTTON_LMASK;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(p.x);
+    e.button.y = static_cast<int>(p.y);
+    e.button.clicks = 1;
+  }
+  SDL_PushEvent(&e);
+}
+
+// A child's session in the real game: a drag along the menu, a tap on the
+// farm's picture, taps on farm animals (the hen lays eggs by chance), and
+// the back key to the menu. Recorded in the window at its own frame times,
+// replayed headless.
+TEST_F(WindowPlayer, ARecordedSessionReplaysHeadlessToTheSameDumpAndTrace) {
+  Engine* game = nullptr;
+  std::map<long, std::function<void()>> script;
+  auto tap = [&](long frame, std::string path) {
+    script[frame] = [&game, path] {
+      std::string why;
+      auto p = screenPointOfObject(*game, *game->findPath(path), why);
+      ASSERT_TRUE(p) << path << ": " << why;
+      pushMouse(SDL_MOUSEBUTTONDOWN, *p);
+    };
+    script[frame + 3] = [&game, path] {
+      std::string why;
+      pushMouse(SDL_MOUSEBUTTONUP, *screenPointOfObject(*game, *game->findPath(path), why));
+    };
+  };
+  script[5] = [] { pushMouse(SDL_MOUSEBUTTONDOWN, {900, 400}); };
+  for (long f = 6; f <= 16; ++f)
+    script[f] = [f] { pushMouse(SDL_MOUSEMOTION, {900.0f - 30.0f * (f - 5), 400 + (f % 3)}); };
+  script[17] = [] { pushMouse(SDL_MOUSEBUTTONUP, {570, 400}); };
+  tap(70, "Levels/Farm");
+  for (long f : {130, 150, 170, 190}) tap(f, "Hen");
+  tap(210, "Cow");
+  tap(230, "AppleTree");
+  script[250] = [] {
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+  };
+  PlayerHooks hooks;
+  hooks.afterFrame = [&](Engine& e) { game = &e; };
+  hooks.beforeEvents = [&](long frame) {
+    if (auto it = script.find(frame); it != script.end()) it->second();
+  };
+  const fs::path recording = dir / "session.txt";
+  std::string windowTrace, replayTrace;
+  {
+    CaptureErr err;
+    ASSERT_EQ(
+        runPlayer({"--frames", "280", "--trace", "--record", recording.string(), "--dump-scene",
+                   (dir / "window.json").string(), "--prefs", (dir / "prefs1").string()},
+                  hooks),
+        0);
+    windowTrace = err.traceLines();
+  }
+  {
+    CaptureErr err;
+    ASSERT_EQ(runPlayer({"--headless", "--trace", "--input", recording.string(), "--dump-scene",
+                         (dir / "replay.json").string(), "--prefs", (dir / "prefs2").string()}),
+              0);
+    replayTrace = err.traceLines();
+  }
+  EXPECT_NE(windowTrace.find("scene-load Farm"), std::string::npos) << windowTrace;
+  EXPECT_NE(windowTrace.find("scene-load MainMenu"), std::string::npos) << windowTrace;
+  EXPECT_NE(windowTrace.find("sound Cow"), std::string::npos) << windowTrace;
+  EXPECT_EQ(replayTrace, windowTrace);
+  EXPECT_EQ(slurp(dir / "replay.json"), slurp(dir / "window.json"));
+  const std::string text = slurp(recording);
+  EXPECT_NE(text.find("\nseed "), std::string::npos);
+  EXPECT_NE(text.find("\n279 dt "), std::string::npos) << "every frame's time step";
+
+  // Killed half-way through writing a line: the rest still replays.
+  const std::string cut = text.substr(0, text.size() / 2);
+  std::ofstream(dir / "cut.txt") << cut;
+  const long lastFrame = ScriptedInput::fromText(cut, "cut").lastTimedFrame();
+  ASSERT_GT(lastFrame, 0);
+  ASSERT_EQ(runPlayer({"--headless", "--input", (dir / "cut.txt").string(), "--dump-scene",
+                       (dir / "cut.json").string(), "--prefs", (dir / "prefs3").string()}),
+            0);
+  EXPECT_NE(slurp(dir / "cut.json").find("\"frame\": " + std::to_string(lastFrame)),
+            std::string::npos);
+}
+
+// A session killed while it wrote a line: the file replays up to its last
+// whole line.
+TEST(RecordingCut, ReplaysUpToItsLastWholeLine) {
+  const std::string text =
+      "# picturebook recording\nseed 42\nsize 800x600\nnow 2026-12-24 18:00:00\n"
+      "0 dt 0.016\n1 down 0 100 200\n1 dt 0.017\n2 move 0 150 200\n2 dt 0.015\n"
+      "3 up 0\n3 back\n3 dt 0.0166\n";
+  for (size_t cut = 0; cut <= text.size(); ++cut) {
+    const std::string part = text.substr(0, cut);
+    ScriptedInput s;
+    ASSERT_NO_THROW(s = ScriptedInput::fromText(part, "cut.txt")) << cut;
+    // The frames whose dt line is whole.
+    long last = -1;
+    for (long f = 0; f <= 3; ++f)
+      if (part.find(std::to_string(f) + " dt ") != std::string::npos &&
+          part.find('\n', part.find(std::to_string(f) + " dt ")) != std::string::npos)
+        last = f;
+    EXPECT_EQ(s.lastTimedFrame(), last) << cut;
+  }
 }
 
 }  // namespace

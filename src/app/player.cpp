@@ -14,6 +14,7 @@
 
 #include "app/app_lifecycle.h"
 #include "app/drawable_pixels.h"
+#include "app/input_recorder.h"
 #include "app/player_options.h"
 #include "app/scene_dump.h"
 #include "app/scripted_input.h"
@@ -69,31 +70,32 @@ void reportSceneError(const PlayerOptions& o, const std::string& text) {
 
 // Mouse and touch-screen fingers of a window, turned into tracker fingers.
 // The mouse is finger 0; touch-screen fingers follow from 1.
+// With a recorder, each finger event is also written down under `frame`.
 class WindowInput {
  public:
   explicit WindowInput(TouchTracker& t) : touches_(t) {}
-  void handle(const SDL_Event& e, int w, int h) {
+  void record(InputRecorder* recorder) { recorder_ = recorder; }
+  void handle(const SDL_Event& e, int w, int h, long frame) {
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          touches_.down(0, {float(e.button.x), float(e.button.y)});
+          down(frame, 0, {float(e.button.x), float(e.button.y)});
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-          touches_.move(0, {float(e.motion.x), float(e.motion.y)});
+          move(frame, 0, {float(e.motion.x), float(e.motion.y)});
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          touches_.up(0);
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) up(frame, 0);
         break;
       case SDL_FINGERDOWN:
-        touches_.down(finger(e.tfinger.fingerId), {e.tfinger.x * w, e.tfinger.y * h});
+        down(frame, finger(e.tfinger.fingerId), {e.tfinger.x * w, e.tfinger.y * h});
         break;
       case SDL_FINGERMOTION:
-        touches_.move(finger(e.tfinger.fingerId), {e.tfinger.x * w, e.tfinger.y * h});
+        move(frame, finger(e.tfinger.fingerId), {e.tfinger.x * w, e.tfinger.y * h});
         break;
       case SDL_FINGERUP:
-        touches_.up(finger(e.tfinger.fingerId));
+        up(frame, finger(e.tfinger.fingerId));
         break;
       default:
         break;
@@ -107,7 +109,21 @@ class WindowInput {
     ids_.push_back(id);
     return int(ids_.size());
   }
+  void down(long frame, int f, glm::vec2 p) {
+    touches_.down(f, p);
+    if (recorder_) recorder_->down(frame, f, p);
+  }
+  void move(long frame, int f, glm::vec2 p) {
+    touches_.move(f, p);
+    if (recorder_) recorder_->move(frame, f, p);
+  }
+  void up(long frame, int f) {
+    touches_.up(f);
+    if (recorder_) recorder_->up(frame, f);
+  }
+
   TouchTracker& touches_;
+  InputRecorder* recorder_ = nullptr;
   std::vector<SDL_FingerID> ids_;
 };
 
@@ -141,6 +157,24 @@ class Player {
 
   int run() {
     if (!opt_.input.empty()) script_ = ScriptedInput::fromFile(opt_.input);
+    // A replayed recording takes the seed, screen size and start time it was
+    // made with; a session being recorded gets a seed and a start time of its
+    // own, written down so that the replay repeats it.
+    if (!opt_.seed) opt_.seed = script_.seed();
+    if (auto size = script_.screenSize()) {
+      opt_.width = size->x;
+      opt_.height = size->y;
+    }
+    if (!opt_.now && script_.startTime()) {
+      opt_.now = parseDateTime(*script_.startTime());
+      if (!opt_.now)
+        throw InputError(opt_.input.string() + ": 'now " + *script_.startTime() +
+                         "' is not a date-time such as 2026-12-24 18:00:00");
+    }
+    if (!opt_.record.empty()) {
+      if (!opt_.seed) opt_.seed = std::random_device{}();
+      if (!opt_.now) opt_.now = systemLocalTime();
+    }
     EngineConfig cfg;
     cfg.contentDir = findContent(opt_);
     cfg.prefsDir = findPrefs(opt_);
@@ -228,8 +262,10 @@ class Player {
       drawer = std::make_unique<Renderer>(*engine_, target->renderer());
     }
     bool ok = true;
+    // A recording ends with its last timed frame.
+    if (!opt_.frames && script_.lastTimedFrame() >= 0) frames = script_.lastTimedFrame() + 1;
     for (long i = 0; i < frames; ++i) {
-      frame(dt, false);
+      frame(script_.frameTime(nextFrame()).value_or(dt), false);
       if (drawer && lastScreenshotFrame() >= static_cast<long>(engine_->clock().frame)) {
         ok = takeScreenshots([&](const std::filesystem::path& file) {
                drawer->draw(true);
@@ -239,7 +275,14 @@ class Player {
       }
       if (engine_->app().quitRequested()) break;
     }
-    return ok ? 0 : 1;
+    if (!ok) return 1;
+    if (int failed = engine_->componentFailures()) {
+      std::cerr << "picturebook: " << failed
+                << (failed == 1 ? " component was" : " components were")
+                << " switched off by an error (see the log)\n";
+      return 3;
+    }
+    return 0;
   }
 
   static bool saveWindowPng(SDL_Renderer* r, const std::filesystem::path& file) {
@@ -298,6 +341,19 @@ class Player {
     engine_->app().setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     WindowInput input(touches_);
     BackKey backKey;
+    int startW = 0, startH = 0;
+    SDL_GetRendererOutputSize(renderer, &startW, &startH);
+    engine_->input().screenWidth = startW;
+    engine_->input().screenHeight = startH;
+    glm::ivec2 recordedSize(startW, startH);
+    std::unique_ptr<InputRecorder> recorder;
+    if (!opt_.record.empty()) {
+      recorder = std::make_unique<InputRecorder>(opt_.record, *opt_.seed, recordedSize,
+                                                 formatDateTime(*opt_.now), opt_.scene);
+      input.record(recorder.get());
+      // As in the replay, each web answer is seen in the frame after it was asked.
+      engine_->service<HttpClient>().setWaitEachPoll(true);
+    }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool running = true;
@@ -331,7 +387,11 @@ class Player {
         SDL_GetRendererOutputSize(renderer, &pw, &ph);
         engine_->input().screenWidth = pw;
         engine_->input().screenHeight = ph;
-        input.handle(toDrawablePixels(e, w, h, pw, ph), pw, ph);
+        if (recorder && recordedSize != glm::ivec2(pw, ph)) {
+          recordedSize = {pw, ph};
+          recorder->size(nextFrame(), recordedSize);
+        }
+        input.handle(toDrawablePixels(e, w, h, pw, ph), pw, ph, nextFrame());
         backKey.handle(e);
         if (minimised) break;
       }
@@ -345,7 +405,12 @@ class Player {
       double dt = opt_.fixedDt.value_or(
           std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame));
       last = now;
-      frame(dt, backKey.frame());
+      const bool back = backKey.frame();
+      if (recorder) {
+        if (back) recorder->back(nextFrame());
+        recorder->frameTime(nextFrame(), dt);
+      }
+      frame(dt, back);
       if (finished()) running = false;
       // A frame that would look like the last one is not drawn again.
       if (!minimised) {

@@ -35,7 +35,16 @@ std::string playerHelp() {
                              <frame> back
                              <frame> tap <x> <y>
                              <frame> tap <object path>
-                           pixels, origin top left; '#' starts a comment
+                             <frame> dt <seconds>      (that frame's time step)
+                             <frame> size <w>x<h>      (screen size from then on)
+                           pixels, origin top left; '#' starts a comment; a
+                           recording's header lines: seed <n>, size <w>x<h>,
+                           now <Y-M-D h:m:s>, used unless the command line
+                           gives --seed or --now (its size always)
+  --record FILE            in the window: write the session as scripted input,
+                           line by line, with each frame's time step, the seed,
+                           the screen size and the start time; replay it with
+                           --headless --input FILE
   --screenshot FILE@FRAME  write that frame as PNG (repeatable)
   --dump-scene FILE        at exit, write the scene's objects as JSON
   --prefs DIR              preferences folder (default: the user's data folder)
@@ -87,6 +96,8 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
       o.fullscreen = true;
     } else if (a == "--input") {
       o.input = value();
+    } else if (a == "--record") {
+      o.record = value();
     } else if (a == "--screenshot") {
       const std::string& v = value();
       auto at = v.rfind('@');
@@ -123,6 +134,8 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
       throw UsageError("unknown option '" + a + "' (see --help)");
     }
   }
+  if (o.headless && !o.record.empty())
+    throw UsageError("--record writes a window session; it does not go with --headless");
   return o;
 }
 

@@ -32,7 +32,8 @@ struct PlayerOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  std::filesystem::path input;  // scripted input file
+  std::filesystem::path input;   // scripted input file
+  std::filesystem::path record;  // window session written as scripted input
   std::vector<Screenshot> screenshots;
   std::filesystem::path dumpScene;
   std::optional<std::filesystem::path> prefs;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -33,7 +34,10 @@ ScriptedInput ScriptedInput::fromFile(const std::filesystem::path& file) {
 ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string& label) {
   ScriptedInput s;
   s.label_ = label;
-  std::istringstream lines(text);
+  // A recording cut off while a line was written ends before that line.
+  std::string whole = text;
+  if (whole.starts_with(kRecordingMark) && whole.back() != '\n') whole.erase(whole.rfind('\n') + 1);
+  std::istringstream lines(whole);
   std::string line;
   int n = 0;
   while (std::getline(lines, line)) {
@@ -71,6 +75,39 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
                   std::to_string(INT_MAX) + ", got '" + t + "'");
       return static_cast<int>(v);
     };
+    auto isNum = [](const std::string& t) {
+      char* end = nullptr;
+      std::strtod(t.c_str(), &end);
+      return !t.empty() && end == t.c_str() + t.size();
+    };
+    auto screenSize = [&](const std::string& t) {
+      auto x = t.find('x');
+      if (x == std::string::npos || !isNum(t.substr(0, x)) || !isNum(t.substr(x + 1)))
+        throw bad("expected a size <w>x<h>, got '" + t + "'");
+      glm::ivec2 size(static_cast<int>(num(t.substr(0, x))),
+                      static_cast<int>(num(t.substr(x + 1))));
+      if (size.x <= 0 || size.y <= 0) throw bad("a size must be at least 1x1");
+      return size;
+    };
+    // The header of a recording.
+    if (w[0] == "seed" && w.size() == 2) {
+      double v = num(w[1]);
+      if (v < 0 || v > 4294967295.0 || v != static_cast<double>(static_cast<std::uint32_t>(v)))
+        throw bad("the seed must be a whole number from 0 to 4294967295");
+      s.seed_ = static_cast<std::uint32_t>(v);
+      continue;
+    }
+    if (w[0] == "size" && w.size() == 2) {
+      s.size_ = screenSize(w[1]);
+      continue;
+    }
+    if (w[0] == "now" && w.size() >= 2) {
+      std::string rest = line.substr(line.find("now") + 3);
+      rest.erase(0, rest.find_first_not_of(" \t"));
+      rest.erase(rest.find_last_not_of(" \t\r") + 1);
+      s.now_ = rest;
+      continue;
+    }
     Event e{};
     e.line = n;
     e.frame = whole(w[0], "frame");
@@ -85,7 +122,16 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
       e.finger = whole(w[2], "finger");
     } else if (kind == "back" && w.size() == 2) {
       e.kind = Event::Back;
-    } else if (kind == "tap" && w.size() == 4) {
+    } else if (kind == "dt" && w.size() == 3) {
+      double dt = num(w[2]);
+      if (!(dt > 0.0)) throw bad("a frame time must be more than 0 seconds");
+      s.frameTimes_[e.frame] = dt;
+      continue;
+    } else if (kind == "size" && w.size() == 3) {
+      e.kind = Event::Size;
+      glm::ivec2 size = screenSize(w[2]);
+      e.pos = glm::vec2(size);
+    } else if (kind == "tap" && w.size() == 4 && isNum(w[2]) && isNum(w[3])) {
       e.kind = Event::TapAt;
       e.pos = {coord(w[2]), coord(w[3])};
     } else if (kind == "tap" && w.size() >= 3) {
@@ -98,8 +144,8 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
       e.path = rest;
     } else {
       throw bad(
-          "expected 'down|move <finger> <x> <y>', 'up <finger>', 'back', 'tap <x> <y>' or "
-          "'tap <object path>'");
+          "expected 'down|move <finger> <x> <y>', 'up <finger>', 'back', 'tap <x> <y>', "
+          "'tap <object path>', 'dt <seconds>' or 'size <w>x<h>'");
     }
     s.events_.push_back(e);
   }
@@ -108,10 +154,16 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
   return s;
 }
 
+std::optional<double> ScriptedInput::frameTime(long frame) const {
+  auto it = frameTimes_.find(frame);
+  if (it == frameTimes_.end()) return std::nullopt;
+  return it->second;
+}
+
 long ScriptedInput::lastFrame() const {
   long last = -1;
   for (auto& e : events_) last = std::max(last, e.frame + (e.kind >= Event::TapAt ? 2 : 0));
-  return last;
+  return std::max(last, lastTimedFrame());
 }
 
 // Events are sorted by frame and the frames come in order, so each event is
@@ -141,6 +193,10 @@ bool ScriptedInput::apply(long frame, TouchTracker& touches, Engine& engine) {
         break;
       case Event::Back:
         back = true;
+        break;
+      case Event::Size:
+        engine.input().screenWidth = static_cast<int>(e.pos.x);
+        engine.input().screenHeight = static_cast<int>(e.pos.y);
         break;
       case Event::TapAt:
       case Event::TapObject: {

@@ -24,9 +24,9 @@ void Component::refreshRunning() {
   if (want == running_) return;
   running_ = want;
   if (want)
-    onEnable();
+    engine().guard(*this, "enable", [this] { onEnable(); });
   else
-    onDisable();
+    engine().guard(*this, "disable", [this] { onDisable(); });
 }
 
 void Component::callOperation(std::string_view op) {

@@ -73,6 +73,7 @@ class Component {
   bool running_ = false;
   bool started_ = false;
   bool removed_ = false;
+  bool failed_ = false;  // switched off by an error in one of its moments
 };
 
 }  // namespace pb

@@ -51,13 +51,13 @@ void Engine::step(double dt) {
     Component* c = components_[i];
     if (c->running_ && !c->started_) {
       c->started_ = true;
-      c->start();
+      guard(*c, "start", [c] { c->start(); });
     }
   }
   n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->running_ && c->started_) c->update();
+    if (c->running_ && c->started_) guard(*c, "update", [c] { c->update(); });
   }
 
   scheduler_.run(clock_.time);
@@ -73,6 +73,25 @@ void Engine::step(double dt) {
     pendingLoad_.reset();
     performLoad(name);
   }
+}
+
+void Engine::addSystem(EngineSystem& system) {
+  auto at =
+      std::upper_bound(systems_.begin(), systems_.end(), system.order(),
+                       [](SystemOrder order, const EngineSystem* s) { return order < s->order(); });
+  systems_.insert(at, &system);
+}
+
+void Engine::componentFailed(Component& c, std::string_view moment, std::string_view what) {
+  if (!c.failed_) {
+    c.failed_ = true;
+    ++componentFailures_;
+    log_.error(std::string(c.kind()) + " on " + c.gameObject().path() + " failed in " +
+               std::string(moment) + " and is switched off: " + std::string(what));
+  }
+  scheduler_.cancelAll(c);
+  routines_.stopAll(c);
+  c.setEnabled(false);
 }
 
 void Engine::loadScene(std::string_view name) { pendingLoad_ = std::string(name); }

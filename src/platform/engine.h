@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -29,11 +30,22 @@ namespace pb {
 
 class Component;
 
+// Where an engine system takes part in a frame. In every phase the systems
+// run in this order, whatever order they were first used in; systems of one
+// place run in the order of first use.
+enum class SystemOrder {
+  Gestures,  // the touch list becomes gesture events
+  UIInput,   // fingers press and click UI buttons
+  Physics,   // physics steps, contacts and triggers
+  Other,     // everything else
+};
+
 // A part of the engine that takes part in the frame (physics, gestures,
 // drawing caches). Systems are services (Engine::service) that derive from it.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  virtual SystemOrder order() const { return SystemOrder::Other; }
   virtual void inputPhase() {}                 // after the frame's input is set
   virtual void physicsPhase(double /*dt*/) {}  // the physics steps of the frame
   virtual void objectRemoved(GameObject&) {}   // just before an object is freed
@@ -71,7 +83,13 @@ struct EngineConfig {
 //   7. destroyed objects are removed; preference writes the store could not
 //      take yet are tried again
 //   8. a scene load asked for during the frame replaces the scene
-// Components enabled during a frame start in the next one.
+// Components enabled during a frame start in the next one. Within steps 2
+// and 6 the systems take their turns in SystemOrder.
+//
+// A component whose moment (enable, start, update, a gesture handler, an
+// operation, a scheduled call, a routine, a physics callback) throws is
+// logged once with its kind and object path and switched off, with its
+// scheduled calls and routines; the frame and the game go on.
 class Engine {
  public:
   explicit Engine(EngineConfig config);
@@ -106,7 +124,7 @@ class Engine {
     T& ref = *made;
     services_.emplace(typeid(T), made);
     serviceOrder_.push_back(made);
-    if constexpr (std::is_base_of_v<EngineSystem, T>) systems_.push_back(&ref);
+    if constexpr (std::is_base_of_v<EngineSystem, T>) addSystem(ref);
     return ref;
   }
   template <class T>
@@ -117,6 +135,21 @@ class Engine {
 
   // Runs one frame of `dt` seconds (the order is above).
   void step(double dt);
+
+  // Runs one moment of a component (`moment` names it in the log); an
+  // exception it throws switches the component off (see above).
+  template <class F>
+  void guard(Component& c, std::string_view moment, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      componentFailed(c, moment, e.what());
+    } catch (...) {
+      componentFailed(c, moment, "an unknown error");
+    }
+  }
+  // Components switched off by an error since the engine was made.
+  int componentFailures() const { return componentFailures_; }
 
   // Scenes. loadScene asks for a load at the end of the frame (the last ask
   // wins); loadSceneNow replaces the scene at once, for drivers and tests.
@@ -167,6 +200,8 @@ class Engine {
                   const std::string& name);
 
  private:
+  void addSystem(EngineSystem& system);
+  void componentFailed(Component& c, std::string_view moment, std::string_view what);
   void performLoad(const std::string& name);
   void unloadScene();
   void removeDestroyed();
@@ -198,6 +233,7 @@ class Engine {
   nlohmann::json sceneSettings_ = nlohmann::json::object();
   bool stepped_ = false;
   bool unloading_ = false;
+  int componentFailures_ = 0;
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::shared_ptr<void>> serviceOrder_;  // freed in reverse

@@ -79,7 +79,8 @@ class GestureChannel {
     for (size_t i = 0; i < n; ++i) {
       if (!subs_[i].live || !subs_[i].key.component->isRunning()) continue;
       const Sub sub = subs_[i];  // the list may grow while the handler runs
-      sub.call(sub.key, event);
+      auto* c = const_cast<Component*>(sub.key.component);
+      c->engine().guard(*c, "a gesture handler", [&] { sub.call(sub.key, event); });
     }
     --dispatching_;
     compact();
@@ -132,6 +133,7 @@ class GestureChannel {
 class GestureHub : public EngineSystem {
  public:
   explicit GestureHub(Engine& engine) : engine_(engine) {}
+  SystemOrder order() const override { return SystemOrder::Gestures; }
 
   GestureChannel<TapEvent> multiTap;      // every tap, each finger
   GestureChannel<glm::vec2> shortTap;     // a tap shorter than the short-tap time

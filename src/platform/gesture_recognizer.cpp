@@ -7,12 +7,6 @@
 #include "platform/gesture_hub.h"
 
 namespace pb {
-namespace {
-// Game time is a sum of frame times: thresholds hit exactly by whole frames
-// must not miss by a rounding error.
-constexpr double kTimeSlack = 1e-6;
-}  // namespace
-
 PB_COMPONENT(GestureRecognizer) {
   c.field("tapTravel", &GestureRecognizer::tapTravel);
   c.field("tapTime", &GestureRecognizer::tapTime);
@@ -89,7 +83,7 @@ void GestureRecognizer::recognize(const std::vector<Touch>& touches, double now,
     }
 
     if (!lifting) {
-      if (!p->tooFar && held + kTimeSlack >= chargeStart) {
+      if (!p->tooFar && timeReached(held, chargeStart)) {
         p->charging = true;
         hub.charging.dispatch(charge());
       }
@@ -100,9 +94,9 @@ void GestureRecognizer::recognize(const std::vector<Touch>& touches, double now,
     Press press = *p;
     std::erase_if(presses_, [&](const Press& q) { return q.finger == press.finger; });
     if (press.charging) hub.chargeEnd.dispatch(charge());
-    if (t.phase == TouchPhase::Cancelled || press.tooFar || held > tapTime + kTimeSlack) continue;
+    if (t.phase == TouchPhase::Cancelled || press.tooFar || !timeWithin(held, tapTime)) continue;
 
-    bool series = now - held - lastTapTime_ <= doubleTapInterval + kTimeSlack &&
+    bool series = timeWithin(now - held - lastTapTime_, doubleTapInterval) &&
                   glm::distance(t.position, lastTapPos_) <= 2.0f * tapTravel;
     tapSeries_ = series ? tapSeries_ + 1 : 1;
     lastTapTime_ = now;
@@ -116,7 +110,7 @@ void GestureRecognizer::recognize(const std::vector<Touch>& touches, double now,
     tap.fingerId = t.fingerId;
     tap.duration = held;
     hub.multiTap.dispatch(tap);
-    if (held <= shortTapTime + kTimeSlack) hub.shortTap.dispatch(t.position);
+    if (timeWithin(held, shortTapTime)) hub.shortTap.dispatch(t.position);
     if (tapSeries_ == 2) hub.doubleTap.dispatch(t.position);
   }
 }

@@ -35,7 +35,9 @@ class Routine {
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { std::terminate(); }
+    // Kept for the runner, which switches the owner off (see engine.h).
+    void unhandled_exception() { error = std::current_exception(); }
+    std::exception_ptr error;
   };
 
   Routine() = default;

@@ -1,14 +1,22 @@
 #include "platform/scheduler.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 #include "platform/component.h"
 #include "platform/engine.h"
 
 namespace pb {
 namespace {
-constexpr double kTimeSlack = 1e-9;  // game-clock sums of frame times are not exact
+// Resumes a routine; an exception thrown inside it switches its owner off.
+void resume(Component& owner, Routine::Handle h) {
+  owner.engine().guard(owner, "a routine", [&] {
+    h.resume();
+    if (auto error = std::exchange(h.promise().error, nullptr)) std::rethrow_exception(error);
+  });
 }
+}  // namespace
 
 void Scheduler::add(Component& owner, std::string op, double due, double interval) {
   entries_.push_back({&owner, std::move(op), due, interval, seq_++});
@@ -32,7 +40,7 @@ bool Scheduler::pending(const Component& owner, std::string_view op) const {
 void Scheduler::run(double now) {
   std::vector<std::pair<double, std::uint64_t>> due;
   for (auto& e : entries_)
-    if (!e.dead && e.due <= now + kTimeSlack) due.emplace_back(e.due, e.seq);
+    if (!e.dead && timeReached(now, e.due)) due.emplace_back(e.due, e.seq);
   std::sort(due.begin(), due.end());
   for (auto& [time, seq] : due) {
     // Look the entry up again: an earlier call may have added entries
@@ -47,7 +55,7 @@ void Scheduler::run(double now) {
     } else {
       it->due += std::max(it->interval, 1e-6);
     }
-    owner->callOperation(op);
+    owner->engine().guard(*owner, "the scheduled call " + op, [&] { owner->callOperation(op); });
   }
   std::erase_if(entries_, [](const Entry& e) { return e.dead; });
 }
@@ -55,7 +63,7 @@ void Scheduler::run(double now) {
 void RoutineRunner::start(Component& owner, Routine routine) {
   if (routine.done()) return;
   routine.handle().promise().owner = &owner;
-  routine.handle().resume();
+  resume(owner, routine.handle());
   if (!routine.done()) routines_.push_back({&owner, std::move(routine)});
 }
 
@@ -73,10 +81,15 @@ void RoutineRunner::run(std::uint64_t frame, double now) {
     auto h = routines_[i].routine.handle();
     auto& wait = h.promise().wait;
     bool ready = frame > wait.afterFrame;
-    if (ready && wait.kind == Routine::Wait::UntilTime) ready = now + kTimeSlack >= wait.time;
-    if (ready && wait.kind == Routine::Wait::UntilTrue) ready = wait.test && wait.test();
+    if (ready && wait.kind == Routine::Wait::UntilTime) ready = timeReached(now, wait.time);
+    if (ready && wait.kind == Routine::Wait::UntilTrue) {
+      Component& owner = *routines_[i].owner;
+      bool holds = false;
+      owner.engine().guard(owner, "a routine", [&] { holds = wait.test && wait.test(); });
+      ready = holds && !routines_[i].dead;
+    }
     if (!ready) continue;
-    h.resume();
+    resume(*routines_[i].owner, h);
     if (h.done()) routines_[i].dead = true;
   }
   running_ = false;

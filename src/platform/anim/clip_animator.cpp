@@ -59,7 +59,7 @@ void ClipAnimator::stopAll() { active_ = false; }
 bool ClipAnimator::isPlaying() const {
   const TransformClip* c = currentClip();
   if (!c || !active_) return false;
-  return c->loop || engine().clock().time - startTime_ + 1e-6 < c->length();
+  return c->loop || stillRunning(engine().clock().time, startTime_, c->length());
 }
 
 bool ClipAnimator::isPlaying(std::string_view name) const {

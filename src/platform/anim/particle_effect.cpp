@@ -54,12 +54,12 @@ double ParticleEffect::elapsed() const { return engine().clock().time - startTim
 
 bool ParticleEffect::isPlaying() const {
   if (!running_) return false;
-  return loop || elapsed() + 1e-6 < duration;
+  return loop || stillRunning(engine().clock().time, startTime_, duration);
 }
 
 void ParticleEffect::update() {
-  if (running_ && loop && elapsed() >= duration && duration > 0.0f) {
-    startTime_ += duration * std::floor(elapsed() / duration);
+  if (running_ && loop && timeReached(elapsed(), duration) && duration > 0.0f) {
+    startTime_ += duration * std::floor((elapsed() + kTimeTolerance) / duration);
     ++puff_;
   }
 }

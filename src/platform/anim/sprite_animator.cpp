@@ -56,7 +56,7 @@ bool SpriteAnimator::isPlaying() const {
   const SpriteClip* c = currentClip();
   if (!c || stopped_) return false;
   if (c->loop) return true;
-  return engine().clock().time - startTime_ + 1e-6 < c->length();
+  return stillRunning(engine().clock().time, startTime_, c->length());
 }
 
 int SpriteAnimator::currentFrame() const {
@@ -66,7 +66,7 @@ int SpriteAnimator::currentFrame() const {
   int n = int(c->frames.size());
   double elapsed = std::max(0.0, engine().clock().time - startTime_);
   // A tiny allowance so a frame boundary reached by summed frame times counts.
-  auto index = static_cast<long long>(std::floor(elapsed * c->fps + 1e-6));
+  auto index = static_cast<long long>(std::floor((elapsed + kTimeTolerance) * c->fps));
   if (c->loop) return int(index % n);
   return int(std::min<long long>(index, n - 1));
 }

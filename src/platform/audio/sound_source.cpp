@@ -43,7 +43,7 @@ void SoundSource::stop() {
 
 bool SoundSource::isPlaying() const {
   if (!playing_) return false;
-  return loop || engine().clock().time - startTime_ + 1e-6 < length_;
+  return loop || stillRunning(engine().clock().time, startTime_, length_);
 }
 
 void SoundSource::playOneShot(const std::string& otherClip) {

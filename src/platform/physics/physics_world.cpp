@@ -452,7 +452,10 @@ template <class Fn>
 void eachRunning(GameObject& o, Fn call) {
   const auto& comps = o.components();
   for (size_t i = 0; i < comps.size(); ++i)
-    if (comps[i]->isRunning()) call(*comps[i]);
+    if (comps[i]->isRunning()) {
+      Component& c = *comps[i];
+      c.engine().guard(c, "a physics callback", [&] { call(c); });
+    }
 }
 
 }  // namespace
@@ -569,7 +572,7 @@ void PhysicsWorld::physicsPhase(double dt) {
   double h = fixedStep();
   accumulator_ += dt;
   // A little slack so that frame times summing to a step count as one.
-  while (accumulator_ >= h - 1e-9) {
+  while (timeReached(accumulator_, h)) {
     accumulator_ -= h;
     step(h);
   }

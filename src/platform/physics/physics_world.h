@@ -41,6 +41,7 @@ class PhysicsWorld : public EngineSystem {
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+  SystemOrder order() const override { return SystemOrder::Physics; }
 
   // The nearest collider along the ray, of unlimited length, or nothing.
   // Trigger volumes are hit too; switched-off colliders never are. Objects

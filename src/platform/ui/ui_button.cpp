@@ -73,7 +73,8 @@ void runCallbacks(const std::vector<UICallback>& callbacks, Component& caller) {
       engine.log().error("button " + who + ": nothing answers " + cb.operation);
       continue;
     }
-    found->callOperation(cb.operation);
+    engine.guard(*found, "the operation " + cb.operation,
+                 [&] { found->callOperation(cb.operation); });
   }
 }
 

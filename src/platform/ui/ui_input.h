@@ -14,6 +14,7 @@ class UIButton;
 class UIInput : public EngineSystem {
  public:
   explicit UIInput(Engine& engine) : engine_(engine) {}
+  SystemOrder order() const override { return SystemOrder::UIInput; }
   void inputPhase() override;
   void sceneLoaded() override { pressed_.reset(); }
 
