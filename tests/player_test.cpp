@@ -95,6 +95,19 @@ TEST_F(PlayerTest, BackKeyInALevelReturnsToTheMenuInTraceAndDump) {
   EXPECT_TRUE(camera);
 }
 
+// In a window (SDL's dummy video here) the first shown frame is traced with
+// the renderer chosen: without a graphics device, SDL's software renderer.
+TEST_F(PlayerTest, AWindowTracesItsFirstFrameAndItsRenderer) {
+  Outcome r = player("--scene Farm --frames 20 --trace");
+  EXPECT_EQ(r.code, 0) << r.err;
+  auto at = r.err.find("trace 0 first-frame software ");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  std::string rest = r.err.substr(at + 29, r.err.find('\n', at) - at - 29);
+  EXPECT_TRUE(rest.size() > 2 && rest.ends_with("ms") &&
+              rest.find_first_not_of("0123456789") == rest.size() - 2)
+      << rest;
+}
+
 TEST_F(PlayerTest, BadScriptedInputNamesItsLine) {
   auto input = write("input.txt", "1 down 0 10 10\n2 wiggle\n");
   Outcome r = player("--headless --frames 5 --input " + input.string());

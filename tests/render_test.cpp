@@ -212,3 +212,53 @@ TEST(MainMenuPicture, IsNotBlankAndShowsLevelPicturesWhereTheCameraSeesThem) {
 
 }  // namespace
 }  // namespace pb::test
+
+namespace pb::test {
+namespace {
+
+// Every pixel of two offscreen pictures alike.
+int differingPixels(const OffscreenTarget& a, const OffscreenTarget& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+  return n;
+}
+
+// The farm's rooster and goat play idle clips while the rest stands still:
+// after a while the still things come from the cached layer, only the
+// places where the two move are drawn again, and the picture is the one a
+// fresh renderer draws from scratch, frame after frame.
+TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
+  TestScene s;
+  s.load("Farm");
+  s.frame();
+  OffscreenTarget layered(1280, 720);
+  Renderer r(s.engine(), layered.renderer());
+  for (int i = 0; i < 45; ++i) {
+    s.frame();
+    r.draw();
+  }
+  EXPECT_GT(r.layeredCommands(), 20) << "the still background is cached";
+  for (int i = 0; i < 6; ++i) {
+    s.frame();
+    r.draw(i % 2 == 0);
+    if (i % 2) {
+      EXPECT_LT(r.redrawnPixels(), 1280 * 720 / 4) << "frame " << i;
+    }
+    OffscreenTarget fresh(1280, 720);
+    Renderer anew(s.engine(), fresh.renderer());
+    anew.draw(true);
+    EXPECT_EQ(differingPixels(layered, fresh), 0) << "frame " << i;
+  }
+  // A still figure that starts to move leaves the layer and is drawn where it is now.
+  s.object("Background/Sky").setLocalPosition({0, 60, 100});
+  r.draw();
+  OffscreenTarget fresh(1280, 720);
+  Renderer anew(s.engine(), fresh.renderer());
+  anew.draw(true);
+  EXPECT_EQ(differingPixels(layered, fresh), 0);
+}
+
+}  // namespace
+}  // namespace pb::test

@@ -167,6 +167,12 @@ TEST_F(WindowPlayer, ARecordedSessionReplaysHeadlessToTheSameDumpAndTrace) {
                   hooks),
         0);
     windowTrace = err.traceLines();
+    // The window's own line about its first shown frame is no game event.
+    if (auto at = windowTrace.find(" first-frame "); at != std::string::npos) {
+      auto start = windowTrace.rfind('\n', at);
+      start = start == std::string::npos ? 0 : start + 1;
+      windowTrace.erase(start, windowTrace.find('\n', at) + 1 - start);
+    }
   }
   {
     CaptureErr err;

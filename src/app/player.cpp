@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <random>
-#include <thread>
 
 #include "app/app_lifecycle.h"
 #include "app/drawable_pixels.h"
@@ -18,6 +18,7 @@
 #include "app/player_options.h"
 #include "app/scene_dump.h"
 #include "app/scripted_input.h"
+#include "app/window_renderer.h"
 #include "platform/assets/picture_sheets.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine.h"
@@ -34,6 +35,8 @@ namespace {
 constexpr long kHeadlessDefaultFrames = 600;
 constexpr const char* kIconPicture = "🐤";
 constexpr double kLongestFrame = 0.1;  // seconds; longer real frames are clamped
+// Seconds a window at rest sleeps at most: an idle game wakes this often.
+constexpr double kLongestRest = 0.5;
 
 // The content root: the one installed next to the binary
 // (<prefix>/bin/picturebook and <prefix>/share/picturebook/content), else,
@@ -153,7 +156,8 @@ class BackKey {
 
 class Player {
  public:
-  Player(PlayerOptions o, const PlayerHooks& hooks) : opt_(std::move(o)), hooks_(hooks) {}
+  Player(PlayerOptions o, const PlayerHooks& hooks)
+      : opt_(std::move(o)), hooks_(hooks), started_(std::chrono::steady_clock::now()) {}
 
   int run() {
     if (!opt_.input.empty()) script_ = ScriptedInput::fromFile(opt_.input);
@@ -315,16 +319,18 @@ class Player {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("Picture Book", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, opt_.width, opt_.height, flags);
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = createWindowRenderer(
+        [&] {
+          return SDL_CreateWindow("Picture Book", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  opt_.width, opt_.height, flags);
+        },
+        window);
     if (!window) {
       std::cerr << "picturebook: cannot open a window: " << SDL_GetError() << "\n";
       SDL_Quit();
       return 1;
     }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
       std::cerr << "picturebook: cannot draw in the window: " << SDL_GetError() << "\n";
       SDL_DestroyWindow(window);
@@ -355,45 +361,79 @@ class Player {
       engine_->service<HttpClient>().setWaitEachPoll(true);
     }
     using Clock = std::chrono::steady_clock;
+    using Seconds = std::chrono::duration<double>;
     auto last = Clock::now();
     bool running = true;
     bool minimised = false;
+    bool presented = false;
+    // Frames in a row that asked for no next frame; from two on the game
+    // rests (what reacts to another's change has had its frame) and the loop
+    // sleeps until the next due change or input.
+    int restful = 0;
+    double rest = 0.0;  // seconds from the last frame to its next due change
+    auto handle = [&](const SDL_Event& e) {
+      life.handle(e);
+      if (e.type == SDL_QUIT) running = false;
+      if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised = true;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          minimised = false;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          mustDraw = true;
+      }
+      if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        drawer->deviceReset();
+        mustDraw = true;
+      }
+      if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+        fullscreen = !fullscreen;
+        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      }
+      // Layout, touches and drawing all in drawable pixels, which on a
+      // high-density screen are more than the window's points.
+      int w = 0, h = 0, pw = 0, ph = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      SDL_GetRendererOutputSize(renderer, &pw, &ph);
+      engine_->input().screenWidth = pw;
+      engine_->input().screenHeight = ph;
+      if (recorder && recordedSize != glm::ivec2(pw, ph)) {
+        recordedSize = {pw, ph};
+        recorder->size(nextFrame(), recordedSize);
+      }
+      input.handle(toDrawablePixels(e, w, h, pw, ph), pw, ph, nextFrame());
+      backKey.handle(e);
+    };
     while (running) {
       if (hooks_.beforeEvents) hooks_.beforeEvents(nextFrame());
-      SDL_Event e;
-      while (minimised || life.inBackground() ? SDL_WaitEventTimeout(&e, 200) : SDL_PollEvent(&e)) {
-        life.handle(e);
-        if (e.type == SDL_QUIT) running = false;
-        if (e.type == SDL_WINDOWEVENT) {
-          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised = true;
-          if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
-            minimised = false;
-          if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-              e.window.event == SDL_WINDOWEVENT_RESTORED)
-            mustDraw = true;
+      // Wait for input, or until the next frame is due: at the frame rate
+      // while anything moves, at the next due change when the game rests,
+      // and never sooner than a frame's time after the last frame.
+      int fps =
+          std::max(1, engine_->app().targetFrameRate > 0 ? engine_->app().targetFrameRate : 60);
+      auto after = [&](double s) {
+        return last + std::chrono::duration_cast<Clock::duration>(Seconds(s));
+      };
+      auto earliest = after(1.0 / fps);
+      // A fixed frame time (repeatable runs) keeps game time in step with the
+      // clock only at the frame rate, so such a run never rests.
+      bool rests = restful >= 2 && !mustDraw && !opt_.fixedDt;
+      auto due = rests ? after(std::clamp(rest, 1.0 / fps, kLongestRest)) : earliest;
+      bool input = false;
+      for (;;) {
+        auto until = input ? earliest : due;
+        auto now = Clock::now();
+        if (!minimised && !life.inBackground() && now >= until) break;
+        bool away = minimised || life.inBackground();
+        int ms = away ? 200 : int(std::ceil(Seconds(until - now).count() * 1000.0));
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, std::max(1, ms))) {
+          if (away) break;
+          continue;
         }
-        if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
-          drawer->deviceReset();
-          mustDraw = true;
-        }
-        if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-          fullscreen = !fullscreen;
-          SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        }
-        // Layout, touches and drawing all in drawable pixels, which on a
-        // high-density screen are more than the window's points.
-        int w = 0, h = 0, pw = 0, ph = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        SDL_GetRendererOutputSize(renderer, &pw, &ph);
-        engine_->input().screenWidth = pw;
-        engine_->input().screenHeight = ph;
-        if (recorder && recordedSize != glm::ivec2(pw, ph)) {
-          recordedSize = {pw, ph};
-          recorder->size(nextFrame(), recordedSize);
-        }
-        input.handle(toDrawablePixels(e, w, h, pw, ph), pw, ph, nextFrame());
-        backKey.handle(e);
-        if (minimised) break;
+        input = true;
+        handle(e);
+        while (!minimised && SDL_PollEvent(&e)) handle(e);
+        if (minimised || life.inBackground() || !running) break;
       }
       // In the background no frame runs and nothing is drawn.
       if (life.inBackground()) {
@@ -402,8 +442,10 @@ class Player {
       }
       if (life.takeRedraw()) mustDraw = true;
       auto now = Clock::now();
-      double dt = opt_.fixedDt.value_or(
-          std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame));
+      // After a rest nothing was moving, so all of it is game time (timers
+      // stay true); while things move a long frame is clamped.
+      double longest = restful >= 2 ? kLongestRest + kLongestFrame : kLongestFrame;
+      double dt = opt_.fixedDt.value_or(std::min(Seconds(now - last).count(), longest));
       last = now;
       const bool back = backKey.frame();
       if (recorder) {
@@ -411,6 +453,8 @@ class Player {
         recorder->frameTime(nextFrame(), dt);
       }
       frame(dt, back);
+      rest = engine_->nextChangeIn();
+      restful = rest > 0.0 ? restful + 1 : 0;
       if (finished()) running = false;
       // A frame that would look like the last one is not drawn again.
       if (!minimised) {
@@ -421,15 +465,18 @@ class Player {
                      [&](const std::filesystem::path& f) { return saveWindowPng(renderer, f); }) &&
                  ok;
           SDL_RenderPresent(renderer);
+          if (!presented) {
+            presented = true;
+            // Start-up can be timed from outside by this line.
+            long ms = std::lround(std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - started_)
+                                      .count());
+            engine_->trace().event("first-frame",
+                                   rendererName(renderer) + " " + std::to_string(ms) + "ms");
+          }
         }
         mustDraw = false;
       }
-      // Sleep out the rest of the frame, so the game never spins a core.
-      int fps =
-          std::max(1, engine_->app().targetFrameRate > 0 ? engine_->app().targetFrameRate : 60);
-      auto budget = std::chrono::duration<double>(1.0 / fps);
-      auto spent = Clock::now() - now;
-      if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
     drawer.reset();
     engine_->service<AudioMixer>().close();
@@ -473,6 +520,7 @@ class Player {
 
   PlayerOptions opt_;
   PlayerHooks hooks_;
+  std::chrono::steady_clock::time_point started_;
   std::unique_ptr<Engine> engine_;
   ScriptedInput script_;
   TouchTracker touches_;

@@ -1,5 +1,7 @@
 #include "menu/main_menu_move_camera_script.h"
 
+#include <cmath>
+
 #include "platform/class_registry.h"
 #include "platform/engine.h"
 #include "platform/gesture_hub.h"
@@ -27,6 +29,13 @@ void MainMenuMoveCameraScript::onDisable() {
 
 void MainMenuMoveCameraScript::OnDrag(const DragEvent& drag) {
   orbitSpeed = drag.delta * orbitSpeedModifier;
+}
+
+double MainMenuMoveCameraScript::nextChangeIn() const {
+  float x = gameObject().position().x;
+  bool springs =
+      (MoveBack && (x < MinX || x > MaxX)) || x < MinX - kOvershoot || x > MaxX + kOvershoot;
+  return springs || std::abs(orbitSpeed.x) >= kGlideAtRest ? 0.0 : kNoChangeDue;
 }
 
 void MainMenuMoveCameraScript::update() {

@@ -23,6 +23,8 @@ class MainMenuMoveCameraScript : public Component {
 
   void start() override;
   void update() override;
+  // Every frame while it glides or springs back.
+  double nextChangeIn() const override;
   void onEnable() override;
   void onDisable() override;
 
@@ -32,6 +34,9 @@ class MainMenuMoveCameraScript : public Component {
   static constexpr float kOvershoot = 100.0f;    // world units past a bound before spring-back
   static constexpr float kSpringInset = 10.0f;   // spring-back target inside the bound
   static constexpr float kSpringDepth = -10.0f;  // camera z the spring-back returns to
+  // World units per frame below which a glide counts as ended: all that is
+  // left of it moves the camera by less than a quarter of a pixel.
+  static constexpr float kGlideAtRest = 0.01f;
 
  private:
   glm::vec2 orbitSpeed{0.0f};  // last drag movement x gain, decaying

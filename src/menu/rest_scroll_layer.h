@@ -12,6 +12,9 @@ class RestScrollLayer : public Component {
   int restto = 700;  // local x it jumps to
 
   void update() override;
+  double nextChangeIn() const override {
+    return kNoChangeDue;
+  }  // answers only where others move it
 };
 
 }  // namespace pb

@@ -53,6 +53,7 @@ class GuiButtons : public Component {
 
   void start() override;
   void update() override;
+  double nextChangeIn() const override { return kNoChangeDue; }  // answers only the back key
 
  private:
   void RateApp();

@@ -57,9 +57,22 @@ class Component {
   virtual void onEnable() {}
   virtual void onDisable() {}
   virtual void start() {}
-  virtual void update() {}
+  // Components that override update() run it every frame; this default one
+  // only notes that the component has no per-frame step.
+  virtual void update() { noUpdate_ = true; }
   virtual void onTouchingBody(GameObject& /*other*/) {}
   virtual void onTriggerEntered(GameObject& /*other*/) {}
+
+  // Seconds of game time until the per-frame step may next change something
+  // on its own: 0 for the next frame (what a per-frame step asks unless it
+  // says otherwise), a later time when it only waits, or kNoChangeDue when it
+  // only answers touches, keys or other components. A window at rest sleeps
+  // until the soonest change any part of the game expects; headless runs
+  // run every frame regardless.
+  static constexpr double kNoChangeDue = 1e300;
+  virtual double nextChangeIn() const { return 0.0; }
+  // False once the plain update() ran: the component has no per-frame step.
+  bool hasUpdate() const { return !noUpdate_; }
 
  private:
   friend class GameObject;
@@ -73,6 +86,7 @@ class Component {
   bool running_ = false;
   bool started_ = false;
   bool removed_ = false;
+  bool noUpdate_ = false;
   bool failed_ = false;  // switched off by an error in one of its moments
 };
 

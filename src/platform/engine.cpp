@@ -75,6 +75,22 @@ void Engine::step(double dt) {
   }
 }
 
+double Engine::nextChangeIn() const {
+  if (pendingLoad_ || !pendingDestroy_.empty() || !input_.touches.empty()) return 0.0;
+  double soonest = Component::kNoChangeDue;
+  for (const Component* c : components_) {
+    if (!c->running_) continue;
+    if (!c->started_) return 0.0;
+    if (!c->hasUpdate()) continue;
+    soonest = std::min(soonest, c->nextChangeIn());
+    if (soonest <= 0.0) return 0.0;
+  }
+  soonest = std::min(soonest, scheduler_.nextDue() - clock_.time);
+  soonest = std::min(soonest, routines_.nextDue(clock_.time) - clock_.time);
+  for (const EngineSystem* s : systems_) soonest = std::min(soonest, s->nextChangeIn());
+  return std::max(0.0, soonest);
+}
+
 void Engine::addSystem(EngineSystem& system) {
   auto at =
       std::upper_bound(systems_.begin(), systems_.end(), system.order(),

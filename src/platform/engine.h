@@ -17,6 +17,7 @@
 #include "platform/app_services.h"
 #include "platform/assets/asset_source.h"
 #include "platform/class_registry.h"
+#include "platform/component.h"
 #include "platform/frame_clock.h"
 #include "platform/game_object.h"
 #include "platform/input_state.h"
@@ -50,6 +51,9 @@ class EngineSystem {
   virtual void physicsPhase(double /*dt*/) {}  // the physics steps of the frame
   virtual void objectRemoved(GameObject&) {}   // just before an object is freed
   virtual void sceneLoaded() {}                // after a new scene is in place
+  // Seconds until the system may change something on its own (see
+  // Component::nextChangeIn); by default it only answers the frame's input.
+  virtual double nextChangeIn() const { return Component::kNoChangeDue; }
 };
 
 struct EngineConfig {
@@ -135,6 +139,14 @@ class Engine {
 
   // Runs one frame of `dt` seconds (the order is above).
   void step(double dt);
+  // Seconds of game time after the last frame until anything may change on
+  // its own: 0 while touches are down, a component or system asks for every
+  // frame, or something starts, loads or goes; otherwise the soonest
+  // scheduled call, routine wake-up or component change
+  // (Component::kNoChangeDue: nothing is due). Input can change things at
+  // any time. A window sleeps that long when the last two frames asked for
+  // no frame, so that what reacts to another's change gets its frame.
+  double nextChangeIn() const;
 
   // Runs one moment of a component (`moment` names it in the log); an
   // exception it throws switches the component off (see above).

@@ -37,6 +37,13 @@ bool Scheduler::pending(const Component& owner, std::string_view op) const {
                      [&](const Entry& e) { return !e.dead && e.owner == &owner && e.op == op; });
 }
 
+double Scheduler::nextDue() const {
+  double soonest = Component::kNoChangeDue;
+  for (auto& e : entries_)
+    if (!e.dead) soonest = std::min(soonest, e.due - kTimeTolerance);
+  return soonest;
+}
+
 void Scheduler::run(double now) {
   std::vector<std::pair<double, std::uint64_t>> due;
   for (auto& e : entries_)
@@ -71,6 +78,17 @@ void RoutineRunner::stopAll(const Component& owner) {
   for (auto& r : routines_)
     if (r.owner == &owner) r.dead = true;
   if (!running_) std::erase_if(routines_, [](const Running& r) { return r.dead; });
+}
+
+double RoutineRunner::nextDue(double now) const {
+  double soonest = Component::kNoChangeDue;
+  for (auto& r : routines_) {
+    if (r.dead) continue;
+    const auto& wait = r.routine.handle().promise().wait;
+    if (wait.kind != Routine::Wait::UntilTime) return now;
+    soonest = std::min(soonest, wait.time - kTimeTolerance);
+  }
+  return soonest;
 }
 
 void RoutineRunner::run(std::uint64_t frame, double now) {

@@ -23,6 +23,8 @@ class Scheduler {
   // most once per frame.
   void run(double now);
   size_t size() const { return entries_.size(); }
+  // Game time of the earliest pending call (a huge time when none is).
+  double nextDue() const;
 
  private:
   struct Entry {
@@ -45,6 +47,10 @@ class RoutineRunner {
   void stopAll(const Component& owner);
   void run(std::uint64_t frame, double now);
   size_t size() const { return routines_.size(); }
+  // Game time by which a routine may resume: `now` for one waiting for the
+  // next frame or a condition, its wake-up time for one waiting for
+  // seconds, a huge time when none runs.
+  double nextDue(double now) const;
 
  private:
   struct Running {

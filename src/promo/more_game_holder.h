@@ -67,6 +67,9 @@ class MoreGameHolder : public Component {
 
   void start() override;
   void update() override;
+  // Between fetches it only compares days, which a resting window's
+  // occasional frames see in time; a fetch runs in a routine.
+  double nextChangeIn() const override { return kNoChangeDue; }
 
  private:
   void LoadLastSettings();

@@ -31,6 +31,9 @@ class StartAnimOnTouch : public Component {
   void onDisable() override;
   void start() override;
   void update() override;
+  double nextChangeIn() const override {
+    return kNoChangeDue;
+  }  // answers only its clips and the spawned item
 
  private:
   ObjectRef me;

@@ -71,6 +71,12 @@ void StartAnimOnTouchMultiAnim::TapSelect(glm::vec2 pos) {
   ++PlayPos;
 }
 
+double StartAnimOnTouchMultiAnim::nextChangeIn() const {
+  bool pending = colliderOffPending || gameObject().position() != TargetPos ||
+                 static_cast<float>(PlayPos) >= std::max(1.0f, ResetPosition);
+  return pending ? 0.0 : kNoChangeDue;
+}
+
 void StartAnimOnTouchMultiAnim::update() {
   if (colliderOffPending) {
     setColliderEnabled(false);

@@ -39,6 +39,8 @@ class StartAnimOnTouchMultiAnim : public Component {
   void onDisable() override;
   void start() override;
   void update() override;
+  // Every frame while it walks to its target or has a step pending.
+  double nextChangeIn() const override;
 
  private:
   void setColliderEnabled(bool on);

@@ -15,6 +15,9 @@ class StartAnimationTouchAndPartikel : public Component {
 
   void start() override;
   void update() override;
+  double nextChangeIn() const override {
+    return kNoChangeDue;
+  }  // answers only touches and its dust
 
  private:
   ObjectRef me;

@@ -27,6 +27,8 @@ class ZoomItemOnTouch : public Component {
 
   void start() override;
   void update() override;
+  // Every frame while it zooms; otherwise it answers only touches.
+  double nextChangeIn() const override { return Anim ? 0.0 : kNoChangeDue; }
 
  private:
   ObjectRef myObject;

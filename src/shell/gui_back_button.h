@@ -10,6 +10,7 @@ namespace pb {
 class GUIBackButton : public Component {
  public:
   void update() override;
+  double nextChangeIn() const override { return kNoChangeDue; }  // answers only the back key
   void BackToMainMenu();
 
  private:

@@ -8,6 +8,7 @@ namespace pb {
 class QuitScriptAndroid : public Component {
  public:
   void update() override;
+  double nextChangeIn() const override { return kNoChangeDue; }  // answers only the back key
 };
 
 }  // namespace pb

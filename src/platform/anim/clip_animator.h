@@ -34,6 +34,8 @@ class ClipAnimator : public Component {
 
   void start() override;
   void update() override;
+  // Every frame while a clip moves the object.
+  double nextChangeIn() const override { return active_ ? 0.0 : kNoChangeDue; }
 
  private:
   void applyPose();

@@ -42,6 +42,8 @@ class ParticleEffect : public Component {
   std::vector<Particle> particles() const;
 
   void update() override;
+  // Every frame while a puff flies.
+  double nextChangeIn() const override { return isPlaying() ? 0.0 : kNoChangeDue; }
 
  private:
   double elapsed() const;

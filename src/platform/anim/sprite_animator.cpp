@@ -77,6 +77,15 @@ void SpriteAnimator::start() {
 
 void SpriteAnimator::update() { applyFrame(); }
 
+double SpriteAnimator::nextChangeIn() const {
+  const SpriteClip* c = currentClip();
+  if (!c || stopped_ || c->frames.size() < 2 || c->fps <= 0.0f) return kNoChangeDue;
+  double elapsed = std::max(0.0, engine().clock().time - startTime_);
+  auto index = static_cast<long long>(std::floor(elapsed * c->fps + 1e-6));
+  if (!c->loop && index >= static_cast<long long>(c->frames.size()) - 1) return kNoChangeDue;
+  return double(index + 1) / c->fps - elapsed;
+}
+
 void SpriteAnimator::applyFrame() {
   const SpriteClip* c = currentClip();
   auto* sprite = gameObject().get<SpriteRenderer>();

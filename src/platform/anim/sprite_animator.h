@@ -37,6 +37,8 @@ class SpriteAnimator : public Component {
 
   void start() override;
   void update() override;
+  // Until the clip shows its next frame.
+  double nextChangeIn() const override;
 
  private:
   void applyFrame();

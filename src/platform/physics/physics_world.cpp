@@ -568,6 +568,12 @@ std::optional<RayHit> PhysicsWorld::raycast(const Ray& ray) {
   return hit;
 }
 
+double PhysicsWorld::nextChangeIn() const {
+  for (auto& [rb, b] : impl_->bodies)
+    if (b->inWorld && !b->rigidbody->isKinematic) return 0.0;
+  return Component::kNoChangeDue;
+}
+
 void PhysicsWorld::physicsPhase(double dt) {
   double h = fixedStep();
   accumulator_ += dt;

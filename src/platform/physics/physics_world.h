@@ -55,6 +55,8 @@ class PhysicsWorld : public EngineSystem {
   void sync();
 
   void physicsPhase(double dt) override;
+  // Every frame while a body that physics moves is in the world.
+  double nextChangeIn() const override;
   void sceneLoaded() override;
 
   // Used by the components.

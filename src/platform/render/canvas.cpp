@@ -9,43 +9,48 @@
 
 namespace pb {
 
-namespace {
-struct Fnv {
-  std::uint64_t h = 1469598103934665603ull;
-  void bytes(const void* p, size_t n) {
-    auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void value(const T& v) {
-    bytes(&v, sizeof v);
-  }
-};
-}  // namespace
+bool DrawCommand::looksLike(const DrawCommand& o) const {
+  auto sameVertex = [](const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.color.r == b.color.r &&
+           a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
+  };
+  return kind == o.kind && key == o.key && font == o.font && pixelSize == o.pixelSize &&
+         center == o.center && size == o.size && angle == o.angle && flipX == o.flipX &&
+         flipY == o.flipY && color == o.color && fill == o.fill && ellipse == o.ellipse &&
+         radius == o.radius && bottomColor == o.bottomColor &&
+         std::equal(vertices.begin(), vertices.end(), o.vertices.begin(), o.vertices.end(),
+                    sameVertex);
+}
 
-std::uint64_t Canvas::fingerprint() const {
-  Fnv f;
-  for (auto& c : commands_) {
-    f.value(c.kind);
-    f.bytes(c.key.data(), c.key.size());
-    f.value(c.font);
-    f.value(c.pixelSize);
-    f.value(c.center);
-    f.value(c.size);
-    f.value(c.angle);
-    f.value(c.flipX);
-    f.value(c.flipY);
-    f.value(c.color);
-    f.value(c.fill);
-    f.value(c.ellipse);
-    f.value(c.radius);
-    f.value(c.bottomColor);
-    for (auto& v : c.vertices) {
-      f.value(v.position);
-      f.value(v.color);
+SDL_Rect DrawCommand::bounds() const {
+  float x0, y0, x1, y1;
+  if (kind == Kind::Triangles) {
+    if (vertices.empty()) return {0, 0, 0, 0};
+    x0 = x1 = vertices[0].position.x;
+    y0 = y1 = vertices[0].position.y;
+    for (auto& v : vertices) {
+      x0 = std::min(x0, v.position.x);
+      x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y);
+      y1 = std::max(y1, v.position.y);
     }
+  } else {
+    // The rotated rectangle's box; a partly filled picture lies inside it.
+    float a = angle * 3.14159265358979f / 180.0f;
+    float c = std::abs(std::cos(a)), s = std::abs(std::sin(a));
+    glm::vec2 half = 0.5f * glm::vec2(size.x * c + size.y * s, size.x * s + size.y * c);
+    x0 = center.x - half.x;
+    x1 = center.x + half.x;
+    y0 = center.y - half.y;
+    y1 = center.y + half.y;
   }
-  return f.h;
+  // A pixel of margin for soft edges and rounding; far off-screen values
+  // are held where they still fit an int.
+  auto bound = [](float v) { return std::isfinite(v) ? std::clamp(v, -1e6f, 1e6f) : 0.0f; };
+  x0 = bound(x0), x1 = bound(x1), y0 = bound(y0), y1 = bound(y1);
+  int l = int(std::floor(x0)) - 2, t = int(std::floor(y0)) - 2;
+  return {l, t, int(std::ceil(x1)) + 2 - l, int(std::ceil(y1)) + 2 - t};
 }
 
 namespace {

@@ -31,6 +31,15 @@ struct DrawCommand {
   bool ellipse = false;              // shapes: an ellipse, else a rectangle
   float radius = 0.0f;               // shapes: corner radius, pixels
   glm::vec4 bottomColor{1.0f};       // shapes: colour at the bottom (color is the top)
+  // Who asked for it (a component) and which of its commands it is: the
+  // same thing drawn again in the next frame has the same pair.
+  const void* source = nullptr;
+  int part = 0;
+
+  // Draws the same pixels as `o` (the source is not compared).
+  bool looksLike(const DrawCommand& o) const;
+  // The screen rectangle the command may touch, in whole pixels.
+  SDL_Rect bounds() const;
 };
 
 // Where a flat thing on an object lands on the screen: its centre and the
@@ -68,15 +77,30 @@ class Canvas {
   explicit Canvas(TextureCache& textures) : textures_(textures) {}
 
   TextureCache& textures() { return textures_; }
-  void add(DrawCommand c) { commands_.push_back(std::move(c)); }
+  // Adds a command of the current source (see setSource).
+  void add(DrawCommand c) {
+    c.source = source_;
+    c.part = part_++;
+    commands_.push_back(std::move(c));
+  }
+  // The component whose commands follow.
+  void setSource(const void* source) {
+    source_ = source;
+    part_ = 0;
+  }
   const std::vector<DrawCommand>& commands() const { return commands_; }
-  void clear() { commands_.clear(); }
-  // A fingerprint of the commands: equal fingerprints draw equal frames.
-  std::uint64_t fingerprint() const;
+  std::vector<DrawCommand>& commands() { return commands_; }
+  // Empties the list; its storage is kept for the next frame.
+  void clear() {
+    commands_.clear();
+    setSource(nullptr);
+  }
 
  private:
   TextureCache& textures_;
   std::vector<DrawCommand> commands_;
+  const void* source_ = nullptr;
+  int part_ = 0;
 };
 
 }  // namespace pb

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "platform/render/canvas.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace pb {
 
@@ -14,7 +18,11 @@ class TextureCache;
 // Draws the scene into an SDL renderer (a window's or an offscreen one): each
 // camera in depth order, world sprites, shapes and particle puffs sorted far
 // to near, then the widgets of the "GUICam" camera, then diagnostic texts.
-// The renderer is not owned.
+// What stood still for a while and is covered by nothing that moves is
+// composed once into a cached layer; a frame then draws that layer and the
+// moving things only. Where the picture drawn into stays from frame to frame
+// (SDL's software renderer), only the places where something changed are
+// drawn again. The renderer is not owned.
 class Renderer {
  public:
   Renderer(Engine& engine, SDL_Renderer* sdl);
@@ -25,20 +33,61 @@ class Renderer {
   // Draws a frame unless it would look exactly like the last one drawn (then
   // false and nothing happens), or always with `force`. Does not present.
   bool draw(bool force = false);
+  // Draw commands taken from the cached layer in the last drawn frame.
+  int layeredCommands() const { return int(layerKeys_.size()); }
+  // Pixels drawn again in the last drawn frame (all of them for a whole frame).
+  long redrawnPixels() const { return redrawn_; }
   // After the drawing device was lost: every texture is made again.
   void deviceReset();
   TextureCache& textures();
   SDL_Renderer* sdl() const { return sdl_; }
 
+  struct Pending;  // a world thing waiting to be sorted by depth
+
  private:
-  void collect(Canvas& canvas);
-  void execute(const Canvas& canvas);
+  // Who drew a command, and which of its commands it was.
+  struct Key {
+    const void* source;
+    int part;
+    auto operator<=>(const Key&) const = default;
+  };
+  struct Seen {
+    Key key;
+    int index;  // in its frame's canvas
+    int still;  // frames it has looked the same
+  };
+
+  static std::vector<Seen>::const_iterator findSeen(const std::vector<Seen>& seen, Key key);
+  void collect(Canvas& canvas, std::vector<int>& order);
+  bool sameAsLast() const;
+  void countStill();
+  void chooseLayer();
+  void execute();
+  bool executeChanges();
+  void executeOne(const DrawCommand& c);
+  bool composeLayer(int w, int h);
 
   Engine& engine_;
   SDL_Renderer* sdl_;
   std::unique_ptr<TextureCache> textures_;
-  std::uint64_t lastFingerprint_ = 0;
+  // This frame's and the last drawn frame's commands, and their draw order.
+  Canvas current_, last_;
+  std::vector<int> order_, lastOrder_;
+  std::vector<Pending> pending_;
+  std::vector<Seen> seen_, lastSeen_;        // sorted by key
+  std::vector<char> inLayer_, lastInLayer_;  // per position in order_, lastOrder_
+  std::vector<SDL_Rect> dirty_;
+  std::vector<char> redraw_;  // per position in order_
+  std::vector<SDL_Rect> moving_;
+  std::vector<Key> layerKeys_;     // what the layer holds, in draw order
+  std::vector<Key> composedKeys_;  // what the layer texture was made of
+  SDL_Texture* layer_ = nullptr;
+  int layerW_ = 0, layerH_ = 0;
+  int lastW_ = 0, lastH_ = 0;
   bool drawnOnce_ = false;
+  bool lastLayered_ = false;
+  bool keepsPixels_ = false;  // what was drawn stays until drawn over
+  long redrawn_ = 0;
 };
 
 }  // namespace pb

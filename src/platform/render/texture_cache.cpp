@@ -5,11 +5,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/assets/asset_source.h"
 #include "platform/assets/picture_codec.h"
 #include "platform/log.h"
+#include "platform/render/shape_raster.h"
 
 namespace pb {
 
@@ -165,8 +165,13 @@ FontKind TextureCache::fontFor(const std::string& utf8) {
 }
 
 std::pair<int, int> TextureCache::measure(const std::string& utf8, FontKind kind, int pixelSize) {
+  Measures& known = measures_[{int(kind), pixelSize}];
+  if (auto it = known.find(std::string_view(utf8)); it != known.end()) return it->second;
   int w = 0, h = 0;
   if (TTF_Font* f = font(kind, pixelSize)) TTF_SizeUTF8(f, utf8.c_str(), &w, &h);
+  // Texts that change all the time (a counter) must not pile up.
+  if (known.size() > 512) known.clear();
+  known.emplace(utf8, std::make_pair(w, h));
   return {w, h};
 }
 
@@ -195,39 +200,7 @@ const Picture* TextureCache::shape(bool ellipse, int width, int height, int radi
   auto key = std::make_tuple(ellipse, width, height, radius, top, bottom);
   auto it = shapes_.find(key);
   if (it == shapes_.end()) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (s) {
-      auto channel = [](std::uint32_t c, int i) { return float((c >> (24 - 8 * i)) & 0xFF); };
-      float cx = width * 0.5f, cy = height * 0.5f;
-      for (int y = 0; y < height; ++y) {
-        float t = height > 1 ? float(y) / float(height - 1) : 0.0f;
-        float rgba[4];
-        for (int i = 0; i < 4; ++i)
-          rgba[i] = channel(top, i) + (channel(bottom, i) - channel(top, i)) * t;
-        auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
-        float py = y + 0.5f;
-        for (int x = 0; x < width; ++x) {
-          float px = x + 0.5f;
-          // Signed distance to the edge in pixels (negative inside).
-          float d;
-          if (ellipse) {
-            float nx = (px - cx) / cx, ny = (py - cy) / cy;
-            float r = std::sqrt(nx * nx + ny * ny);
-            d = (r - 1.0f) * std::min(cx, cy);
-          } else {
-            float qx = std::max(std::abs(px - cx) - (cx - radius), 0.0f);
-            float qy = std::max(std::abs(py - cy) - (cy - radius), 0.0f);
-            d = radius > 0 ? std::sqrt(qx * qx + qy * qy) - radius : -1.0f;
-          }
-          float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
-          Uint8* p = row + x * 4;
-          p[0] = Uint8(rgba[0]);
-          p[1] = Uint8(rgba[1]);
-          p[2] = Uint8(rgba[2]);
-          p[3] = Uint8(rgba[3] * cover);
-        }
-      }
-    }
+    SDL_Surface* s = rasteriseShape(ellipse, width, height, radius, top, bottom);
     Entry e;
     e.picture = make(s);
     if (s) SDL_FreeSurface(s);

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/assets/picture_sheets.h"
 
@@ -45,7 +47,8 @@ class TextureCache {
   const Picture* picture(const std::string& name);
   // A white rendering of one line of text at `pixelSize`.
   const Picture* text(const std::string& utf8, FontKind font, int pixelSize);
-  // Width and height in pixels the text would take.
+  // Width and height in pixels the text would take (measured once per text,
+  // font and size).
   std::pair<int, int> measure(const std::string& utf8, FontKind font, int pixelSize);
   // A picture made by the game at run time (a downloaded banner), under a
   // key of its choosing; replaces an earlier one under that key. Takes a
@@ -94,6 +97,12 @@ class TextureCache {
   std::map<std::tuple<bool, int, int, int, std::uint32_t, std::uint32_t>, Entry> shapes_;
   std::map<std::string, SDL_Surface*> imageSurfaces_;
   std::map<std::pair<int, int>, TTF_Font*> fonts_;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Measures = std::unordered_map<std::string, std::pair<int, int>, TextHash, std::equal_to<>>;
+  std::map<std::pair<int, int>, Measures> measures_;  // by font and size
   PictureSheets sheets_;
   struct Sheet {
     SDL_Surface* surface = nullptr;

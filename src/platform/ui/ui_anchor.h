@@ -18,6 +18,7 @@ class UIAnchor : public Component {
   void place();
   void start() override { place(); }
   void update() override { place(); }
+  double nextChangeIn() const override { return kNoChangeDue; }  // answers only the screen size
 };
 
 }  // namespace pb

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Surface;
+
+namespace pb {
+
+// Draws a filled shape into a new RGBA surface of `width` x `height` pixels
+// on the CPU: an ellipse, or a rectangle with corners of `radius` pixels,
+// coloured from `top` to `bottom` (RGBA 0..255 packed as 0xRRGGBBAA), with
+// edges softened over one pixel. The caller frees the surface; nullptr when
+// it cannot be made.
+SDL_Surface* rasteriseShape(bool ellipse, int width, int height, int radius, std::uint32_t top,
+                            std::uint32_t bottom);
+
+}  // namespace pb
