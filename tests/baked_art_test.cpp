@@ -20,6 +20,7 @@
 #include "platform/render/texture_cache.h"
 #include "platform/ui/markup.h"
 #include "scene_fixture.h"
+#include "test_files.h"
 
 namespace pb::test {
 namespace {
@@ -27,12 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using pb::test::slurp;
 
 // Every text under a setting whose name holds "picture" (as the bake tool
 // reads them), or under "text" (labels).

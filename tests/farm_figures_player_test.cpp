@@ -11,16 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using pb::test::slurp;
 
 const nlohmann::json* dumped(const nlohmann::json& dump, const std::string& path) {
   for (auto& o : dump["objects"])

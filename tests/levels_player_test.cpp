@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,12 +47,7 @@ struct Screen {
 };
 const Screen kScreens[] = {{1024, 768, 380}, {1280, 720, 300}, {2160, 1080, 270}};
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using pb::test::slurp;
 
 json sceneFile(const std::string& level) {
   return json::parse(slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "scenes" / (level + ".json")));

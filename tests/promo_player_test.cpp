@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/assets/picture_codec.h"
+#include "test_files.h"
 
 extern char** environ;
 
@@ -21,12 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using pb::test::slurp;
 
 // tools/promo-server on a free port, stopped when this goes.
 class PromoServer {

@@ -10,16 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using pb::test::slurp;
 
 std::uint32_t bigEndian(const std::string& s, size_t at) {
   std::uint32_t v = 0;

@@ -17,6 +17,7 @@
 #include "app/scripted_input.h"
 #include "platform/engine.h"
 #include "platform/screen_point.h"
+#include "test_files.h"
 
 namespace pb {
 namespace {
@@ -97,12 +98,7 @@ class CaptureErr {
   std::streambuf* old_;
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using pb::test::slurp;
 
 void pushMouse(Uint32 type, glm::vec2 p) {
   SDL_Event e{};
