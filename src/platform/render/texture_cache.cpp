@@ -25,6 +25,10 @@ const char* fontFile(FontKind kind) {
 // Size at which fonts are opened only to ask which characters they have.
 constexpr int kCoverageSize = 16;
 constexpr std::uint64_t kTextKeepFrames = 180;
+// A decoded sheet (half a MiB) is only needed to cut pictures out of it, and
+// a scene's first frame cuts nearly all it shows; it goes once a frame has
+// not needed it.
+constexpr std::uint64_t kSheetKeepFrames = 1;
 
 // Picture files of the content: the largest side and file a scene may use.
 constexpr int kMaxFilePictureSide = 4096;
@@ -237,7 +241,7 @@ const Picture* TextureCache::image(const std::string& key) const {
 void TextureCache::endFrame() {
   ++frame_;
   for (auto it = sheetSurfaces_.begin(); it != sheetSurfaces_.end();) {
-    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+    if (frame_ - it->second.lastUsed > kSheetKeepFrames) {
       if (it->second.surface) SDL_FreeSurface(it->second.surface);
       it = sheetSurfaces_.erase(it);
     } else {
