@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -309,11 +310,28 @@ class Player {
     }
   }
 
+  // SDL's video. On X11 SDL opens an input method for typing text, which
+  // reads and parses the locale's whole compose table (thousands of lines, a
+  // good part of the start-up); the game has no text to type, so that input
+  // method gets an empty table. Only while SDL starts: programs started later
+  // (the browser for a link) see the environment as it was.
+  static bool startVideo() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    bool composeSet = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!composeSet) setenv("XCOMPOSEFILE", "/dev/null", 0);
+    bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!composeSet) unsetenv("XCOMPOSEFILE");
+    return ok;
+#else
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+#endif
+  }
+
   int runWindow() {
     // Landscape only, the Android back button as a key event instead of
     // ending the app, no screen saver while playing.
     setPlatformHints();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!startVideo()) {
       std::cerr << "picturebook: cannot open a window: " << SDL_GetError() << "\n";
       return 1;
     }
@@ -339,7 +357,6 @@ class Player {
     }
     setWindowIcon(window);
     auto drawer = std::make_unique<Renderer>(*engine_, renderer);
-    engine_->service<AudioMixer>().open();
     AppLifecycle life(*engine_);
     bool fullscreen = opt_.fullscreen;
     bool mustDraw = true;
@@ -366,6 +383,8 @@ class Player {
     bool running = true;
     bool minimised = false;
     bool presented = false;
+    bool firstFrame = true;
+    bool soundOpened = false;
     // Frames in a row that asked for no next frame; from two on the game
     // rests (what reacts to another's change has had its frame) and the loop
     // sleeps until the next due change or input.
@@ -413,7 +432,8 @@ class Player {
       auto after = [&](double s) {
         return last + std::chrono::duration_cast<Clock::duration>(Seconds(s));
       };
-      auto earliest = after(1.0 / fps);
+      // The first frame runs at once.
+      auto earliest = firstFrame ? last : after(1.0 / fps);
       // A fixed frame time (repeatable runs) keeps game time in step with the
       // clock only at the frame rate, so such a run never rests.
       bool rests = restful >= 2 && !mustDraw && !opt_.fixedDt;
@@ -445,7 +465,10 @@ class Player {
       // After a rest nothing was moving, so all of it is game time (timers
       // stay true); while things move a long frame is clamped.
       double longest = restful >= 2 ? kLongestRest + kLongestFrame : kLongestFrame;
-      double dt = opt_.fixedDt.value_or(std::min(Seconds(now - last).count(), longest));
+      // The first frame did not wait, and counts as one frame's time.
+      double dt = opt_.fixedDt.value_or(
+          firstFrame ? 1.0 / fps : std::min(Seconds(now - last).count(), longest));
+      firstFrame = false;
       last = now;
       const bool back = backKey.frame();
       if (recorder) {
@@ -476,6 +499,13 @@ class Player {
           }
         }
         mustDraw = false;
+      }
+      // The sound device opens after the first frame, once its picture shows
+      // (opening one can take a while); the sound of a tap, which comes in a
+      // later frame, plays.
+      if (!soundOpened) {
+        soundOpened = true;
+        engine_->service<AudioMixer>().open();
       }
     }
     drawer.reset();
