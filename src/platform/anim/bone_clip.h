@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/anim/transform_clip.h"
-#include "platform/class_registry.h"
+#include "platform/field_codecs.h"
 
 namespace pb {
 

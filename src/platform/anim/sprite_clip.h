@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/class_registry.h"
+#include "platform/field_codecs.h"
 
 namespace pb {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/class_registry.h"
+#include "platform/field_codecs.h"
 
 namespace pb {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/class_registry.h"
+#include "platform/field_codecs.h"
 #include "platform/object_ref.h"
 
 namespace pb {
