@@ -54,7 +54,8 @@ TEST_F(HttpClientTest, GetAndFormPostAnswerWithStatusTextAndTrace) {
   server.serve("/script.php", "form taken");
   auto get = http.get(server.url("/hello.txt?a=1"));
   finish(get);
-  auto post = http.postForm(server.url("/script.php"), {{"var1", "value1"}, {"v 2", "a&b=c"}});
+  auto post = http.postForm(server.url("/script.php"),
+                            {{"var1", "value1"}, {"v 2", "a&b=c"}, {"k-._~", "\xC3\xBC/+"}});
   finish(post);
   EXPECT_FALSE(get->failed()) << get->error();
   EXPECT_EQ(get->status(), 200);
@@ -62,7 +63,8 @@ TEST_F(HttpClientTest, GetAndFormPostAnswerWithStatusTextAndTrace) {
   EXPECT_EQ(post->text(), "form taken");
   EXPECT_EQ(server.requests(),
             (std::vector<std::string>{"GET /hello.txt?a=1",
-                                      "POST /script.php var1=value1&v%202=a%26b%3Dc"}));
+                                      "POST /script.php "
+                                      "var1=value1&v%202=a%26b%3Dc&k-._~=%C3%BC%2F%2B"}));
   EXPECT_TRUE(traced(" http GET " + server.url("/hello.txt?a=1")));
   EXPECT_TRUE(traced(" http POST " + server.url("/script.php")));
   EXPECT_TRUE(traced(" http-done " + server.url("/hello.txt?a=1") + " 200"));
@@ -117,6 +119,26 @@ TEST_F(HttpClientTest, ARequestNobodyHoldsIsCancelled) {
   engine.step(1.0 / 60.0);
   EXPECT_EQ(http.running(), 0u);
   EXPECT_TRUE(traced(" http-done " + url + " cancelled"));
+}
+
+// The window holds requests while it makes its first picture: they are in
+// the trace as asked, reach the server only once let go, and one that nobody
+// holds by then is cancelled without ever being sent.
+TEST_F(HttpClientTest, HeldRequestsStartWhenLetGo) {
+  server.serve("/hello.txt", "hello");
+  http.hold(true);
+  auto kept = http.get(server.url("/hello.txt"));
+  std::string dropped = http.get(server.url("/dropped.txt"))->url();
+  engine.step(1.0 / 60.0);
+  engine.step(1.0 / 60.0);
+  EXPECT_FALSE(kept->done());
+  EXPECT_EQ(http.running(), 2u);
+  EXPECT_TRUE(traced(" http GET " + server.url("/hello.txt")));
+  http.hold(false);
+  EXPECT_TRUE(traced(" http-done " + dropped + " cancelled"));
+  finish(kept);
+  EXPECT_EQ(kept->text(), "hello");
+  EXPECT_EQ(server.requests(), (std::vector<std::string>{"GET /hello.txt"}));
 }
 
 // Every hostile server at once, with short limits: each request ends within

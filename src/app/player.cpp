@@ -384,7 +384,8 @@ class Player {
     bool minimised = false;
     bool presented = false;
     bool firstFrame = true;
-    bool soundOpened = false;
+    bool startedLater = false;
+    engine_->service<HttpClient>().hold(true);
     // Frames in a row that asked for no next frame; from two on the game
     // rests (what reacts to another's change has had its frame) and the loop
     // sleeps until the next due change or input.
@@ -500,12 +501,14 @@ class Player {
         }
         mustDraw = false;
       }
-      // The sound device opens after the first frame, once its picture shows
-      // (opening one can take a while); the sound of a tap, which comes in a
-      // later frame, plays.
-      if (!soundOpened) {
-        soundOpened = true;
+      // What the first picture does not need waits until it shows: the
+      // sound device (opening one can take a while) and the web requests
+      // the first frame asked for (with the web client's libraries). The
+      // sound of a tap, which comes in a later frame, plays.
+      if (!startedLater) {
+        startedLater = true;
         engine_->service<AudioMixer>().open();
+        engine_->service<HttpClient>().hold(false);
       }
     }
     drawer.reset();

@@ -1,11 +1,11 @@
 #include "platform/audio/audio_mixer.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 
 #include "platform/audio/clip_length.h"
+#include "platform/audio/mixer_api.h"
 #include "platform/engine.h"
 
 namespace pb {
@@ -21,29 +21,35 @@ AudioMixer::~AudioMixer() {
 
 void AudioMixer::close() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
+  mix_->HaltChannel(-1);
   for (auto& [name, c] : chunks_)
-    if (c) Mix_FreeChunk(c);
+    if (c) mix_->FreeChunk(c);
   chunks_.clear();
-  Mix_CloseAudio();
-  Mix_Quit();
+  mix_->CloseAudio();
+  mix_->Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   open_ = false;
 }
 
 bool AudioMixer::open() {
   if (open_) return true;
+  std::string why;
+  mix_ = mixerApi(&why);
+  if (!mix_) {
+    engine_.log().info("no sound: " + why);
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     engine_.log().info(std::string("no sound: ") + SDL_GetError());
     return false;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    engine_.log().info(std::string("no sound: ") + Mix_GetError());
+  if (mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    engine_.log().info(std::string("no sound: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_Init(MIX_INIT_OGG);
-  Mix_AllocateChannels(24);
+  mix_->Init(MIX_INIT_OGG);
+  mix_->AllocateChannels(24);
   open_ = true;
   return true;
 }
@@ -71,8 +77,8 @@ Mix_Chunk* AudioMixer::chunk(const std::string& clip) {
   std::string why;
   if (clipLength(clip)) {
     if (auto bytes = engine_.assets().read(clip, &why)) {
-      c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
-      if (!c) reportBad(clip, Mix_GetError());
+      c = mix_->LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
+      if (!c) reportBad(clip, SDL_GetError());
     } else {
       reportBad(clip, why);
     }
@@ -85,10 +91,10 @@ int AudioMixer::play(const std::string& clip, bool loop, float volume, bool spok
   if (!open_) return -1;
   Mix_Chunk* c = chunk(clip);
   if (!c) return -1;
-  int voice = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  int voice = mix_->PlayChannelTimed(-1, c, loop ? -1 : 0, -1);
   if (voice >= 0) {
-    if (paused_) Mix_Pause(voice);
-    Mix_Volume(voice, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    if (paused_) mix_->Pause(voice);
+    mix_->Volume(voice, int(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     spoken_[voice] = spoken;
   }
   return voice;
@@ -97,37 +103,38 @@ int AudioMixer::play(const std::string& clip, bool loop, float volume, bool spok
 void AudioMixer::stopAll(bool spoken) {
   if (!open_) return;
   for (auto& [voice, isSpoken] : spoken_)
-    if (isSpoken == spoken && Mix_Playing(voice)) Mix_HaltChannel(voice);
+    if (isSpoken == spoken && mix_->Playing(voice)) mix_->HaltChannel(voice);
 }
 
 void AudioMixer::stop(int voice, const std::string& clip) {
   if (!open_ || voice < 0) return;
   auto it = chunks_.find(clip);
-  if (it != chunks_.end() && it->second && Mix_GetChunk(voice) == it->second && Mix_Playing(voice))
-    Mix_HaltChannel(voice);
+  if (it != chunks_.end() && it->second && mix_->GetChunk(voice) == it->second &&
+      mix_->Playing(voice))
+    mix_->HaltChannel(voice);
 }
 
 void AudioMixer::pause() {
   paused_ = true;
-  if (open_) Mix_Pause(-1);
+  if (open_) mix_->Pause(-1);
 }
 
 void AudioMixer::resume() {
   paused_ = false;
-  if (open_) Mix_Resume(-1);
+  if (open_) mix_->Resume(-1);
 }
 
 void AudioMixer::releaseUnused() {
   if (!open_) return;
   for (auto it = chunks_.begin(); it != chunks_.end();) {
     bool used = false;
-    for (int v = 0; v < Mix_AllocateChannels(-1); ++v)
-      if (it->second && Mix_Playing(v) && Mix_GetChunk(v) == it->second) used = true;
+    for (int v = 0; v < mix_->AllocateChannels(-1); ++v)
+      if (it->second && mix_->Playing(v) && mix_->GetChunk(v) == it->second) used = true;
     if (used) {
       ++it;
       continue;
     }
-    if (it->second) Mix_FreeChunk(it->second);
+    if (it->second) mix_->FreeChunk(it->second);
     it = chunks_.erase(it);
   }
 }

@@ -10,6 +10,7 @@ struct Mix_Chunk;
 namespace pb {
 
 class Engine;
+struct MixerApi;
 
 // The sound output, an engine service. It stays silent until the player
 // opens it in a window; headless runs and tests never open it, and a machine
@@ -51,6 +52,7 @@ class AudioMixer {
   void reportBad(const std::string& clip, const std::string& why);
 
   Engine& engine_;
+  const MixerApi* mix_ = nullptr;  // SDL_mixer, had when the device first opens
   bool open_ = false;
   bool paused_ = false;
   std::map<std::string, Mix_Chunk*> chunks_;

@@ -1,8 +1,8 @@
 #include "platform/net/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
+
+#include "platform/net/curl_api.h"
 
 namespace pb {
 namespace {
@@ -10,10 +10,22 @@ namespace {
 CURLM* multiOf(void* m) { return static_cast<CURLM*>(m); }
 CURL* easyOf(void* e) { return static_cast<CURL*>(e); }
 
-// curl_global_init once per process, before the first client.
-void initCurlOnce() {
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  (void)ready;
+// A form field URL-encoded as libcurl's curl_easy_escape does it: letters,
+// digits and "-._~" stay, every other byte becomes %XX.
+std::string formEscaped(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -37,84 +49,105 @@ std::size_t HttpRequest::receive(char* data, std::size_t size, std::size_t count
 }
 
 HttpClient::HttpClient(Engine& engine) : engine_(engine) {
-  initCurlOnce();
-  multi_ = curl_multi_init();
   picture_.maxBytes = 4 * 1024 * 1024;
   picture_.deadline = 60.0;
 }
 
 HttpClient::~HttpClient() {
   for (auto& r : running_) {
-    curl_multi_remove_handle(multiOf(multi_), easyOf(r->easy_));
-    curl_easy_cleanup(easyOf(r->easy_));
+    curl_->multi_remove_handle(multiOf(multi_), easyOf(r->easy_));
+    curl_->easy_cleanup(easyOf(r->easy_));
     r->easy_ = nullptr;
     r->finish("cancelled");
   }
   running_.clear();
-  if (multi_) curl_multi_cleanup(multiOf(multi_));
+  for (auto& r : waiting_) r->finish("cancelled");
+  waiting_.clear();
+  if (multi_) curl_->multi_cleanup(multiOf(multi_));
+}
+
+void HttpClient::hold(bool held) {
+  held_ = held;
+  if (held_) return;
+  auto waiting = std::move(waiting_);
+  waiting_.clear();
+  for (auto& r : waiting) {
+    if (r.use_count() > 1)
+      begin(r);
+    else
+      end(*r, "cancelled");
+  }
 }
 
 std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, HttpKind kind) {
-  return start("GET", url, nullptr, kind);
+  return start("GET", url, std::nullopt, kind);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::postForm(
     const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
     HttpKind kind) {
   std::string body;
-  auto escaped = [](const std::string& s) {
-    char* e = curl_easy_escape(nullptr, s.data(), static_cast<int>(s.size()));
-    std::string out = e ? e : "";
-    curl_free(e);
-    return out;
-  };
   for (auto& [name, value] : fields) {
     if (!body.empty()) body += '&';
-    body += escaped(name) + "=" + escaped(value);
+    body += formEscaped(name) + "=" + formEscaped(value);
   }
-  return start("POST", url, &body, kind);
+  return start("POST", url, std::move(body), kind);
 }
 
 std::shared_ptr<HttpRequest> HttpClient::start(const std::string& method, const std::string& url,
-                                               const std::string* form, HttpKind kind) {
+                                               std::optional<std::string> form, HttpKind kind) {
   std::shared_ptr<HttpRequest> r(new HttpRequest());
   r->method_ = method;
   r->url_ = url;
-  const HttpLimits& lim = limits(kind);
-  r->maxBytes_ = lim.maxBytes;
+  r->form_ = std::move(form);
+  r->kind_ = kind;
   engine_.trace().event("http", method + " " + url);
-  CURL* e = multi_ ? curl_easy_init() : nullptr;
+  if (held_)
+    waiting_.push_back(r);
+  else
+    begin(r);
+  return r;
+}
+
+void HttpClient::begin(const std::shared_ptr<HttpRequest>& r) {
+  std::string why;
+  if (!curl_) curl_ = curlApi(&why);
+  if (curl_ && !multi_) multi_ = curl_->multi_init();
+  CURL* e = multi_ ? curl_->easy_init() : nullptr;
   if (!e) {
-    end(*r, "cannot start a web request");
-    return r;
+    end(*r, "cannot start a web request" + (why.empty() ? std::string() : " (" + why + ")"));
+    return;
   }
+  const HttpLimits& lim = limits(r->kind_);
+  r->maxBytes_ = lim.maxBytes;
   r->easy_ = e;
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PRIVATE, r.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->curlError_);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(lim.connectTimeout * 1000));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(lim.deadline * 1000));
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, lim.lowSpeedBytes);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, lim.lowSpeedSeconds);
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(lim.maxBytes));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, HttpRequest::receive);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
+  auto setopt = curl_->easy_setopt;
+  setopt(e, CURLOPT_URL, r->url_.c_str());
+  setopt(e, CURLOPT_PRIVATE, r.get());
+  setopt(e, CURLOPT_ERRORBUFFER, r->curlError_);
+  setopt(e, CURLOPT_NOSIGNAL, 1L);
+  setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  setopt(e, CURLOPT_MAXREDIRS, 3L);
+  setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(lim.connectTimeout * 1000));
+  setopt(e, CURLOPT_TIMEOUT_MS, long(lim.deadline * 1000));
+  setopt(e, CURLOPT_LOW_SPEED_LIMIT, lim.lowSpeedBytes);
+  setopt(e, CURLOPT_LOW_SPEED_TIME, lim.lowSpeedSeconds);
+  setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(lim.maxBytes));
+  setopt(e, CURLOPT_WRITEFUNCTION, HttpRequest::receive);
+  setopt(e, CURLOPT_WRITEDATA, r.get());
   // The game's own servers are never reached through a proxy for loopback.
-  curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-  if (form) curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, form->c_str());
-  if (curl_multi_add_handle(multiOf(multi_), e) != CURLM_OK) {
-    curl_easy_cleanup(e);
+  setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+  if (r->form_) setopt(e, CURLOPT_COPYPOSTFIELDS, r->form_->c_str());
+  r->form_.reset();
+  if (curl_->multi_add_handle(multiOf(multi_), e) != CURLM_OK) {
+    curl_->easy_cleanup(e);
     r->easy_ = nullptr;
     end(*r, "cannot start a web request");
-    return r;
+    return;
   }
   running_.push_back(r);
-  return r;
 }
 
 void HttpClient::end(HttpRequest& r, std::string error) {
@@ -124,37 +157,38 @@ void HttpClient::end(HttpRequest& r, std::string error) {
 }
 
 void HttpClient::poll() {
+  // Only requests handed to libcurl run, so with any running it is open.
   if (running_.empty()) return;
   // A request nobody holds any more is cancelled.
   for (auto& r : running_) {
     if (r.use_count() > 1) continue;
-    curl_multi_remove_handle(multiOf(multi_), easyOf(r->easy_));
-    curl_easy_cleanup(easyOf(r->easy_));
+    curl_->multi_remove_handle(multiOf(multi_), easyOf(r->easy_));
+    curl_->easy_cleanup(easyOf(r->easy_));
     r->easy_ = nullptr;
     end(*r, "cancelled");
   }
   std::erase_if(running_, [](const auto& r) { return r->done(); });
   int active = 0;
   while (true) {
-    curl_multi_perform(multiOf(multi_), &active);
+    curl_->multi_perform(multiOf(multi_), &active);
     collectFinished();
     if (!waitEachPoll_ || running_.empty()) break;
-    curl_multi_poll(multiOf(multi_), nullptr, 0, 50, nullptr);
+    curl_->multi_poll(multiOf(multi_), nullptr, 0, 50, nullptr);
   }
 }
 
 void HttpClient::collectFinished() {
   int left = 0;
-  while (CURLMsg* m = curl_multi_info_read(multiOf(multi_), &left)) {
+  while (CURLMsg* m = curl_->multi_info_read(multiOf(multi_), &left)) {
     if (m->msg != CURLMSG_DONE) continue;
     CURL* e = m->easy_handle;
     CURLcode result = m->data.result;
     HttpRequest* r = nullptr;
-    curl_easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
+    curl_->easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
     long status = 0;
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(multiOf(multi_), e);
-    curl_easy_cleanup(e);
+    curl_->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl_->multi_remove_handle(multiOf(multi_), e);
+    curl_->easy_cleanup(e);
     if (!r) continue;
     r->easy_ = nullptr;
     r->status_ = int(status);
@@ -162,7 +196,7 @@ void HttpClient::collectFinished() {
     if (r->tooLarge_ || result == CURLE_FILESIZE_EXCEEDED)
       error = "answer larger than " + std::to_string(r->maxBytes_) + " bytes";
     else if (result != CURLE_OK)
-      error = r->curlError_[0] ? r->curlError_ : curl_easy_strerror(result);
+      error = r->curlError_[0] ? r->curlError_ : curl_->easy_strerror(result);
     else if (status >= 400)
       error = "HTTP " + std::to_string(status);
     if (!error.empty()) r->body_.clear();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "platform/routine.h"
 
 namespace pb {
+
+struct CurlApi;
 
 // How far one request may go before it fails.
 struct HttpLimits {
@@ -57,6 +60,8 @@ class HttpRequest {
 
   std::string method_;
   std::string url_;
+  std::optional<std::string> form_;  // the body of a POST until it starts
+  HttpKind kind_ = HttpKind::Text;
   std::vector<std::uint8_t> body_;
   std::size_t maxBytes_ = 0;
   bool tooLarge_ = false;
@@ -95,19 +100,28 @@ class HttpClient : public EngineSystem {
   // within its limits), so a scripted run sees every answer in the frame
   // after it was asked, every time. Window runs never wait.
   void setWaitEachPoll(bool wait) { waitEachPoll_ = wait; }
-  std::size_t running() const { return running_.size(); }
+  std::size_t running() const { return running_.size() + waiting_.size(); }
+  // While held, requests wait (already in the trace as asked) and libcurl is
+  // not even opened; the window holds them while it makes its first picture.
+  // Letting go starts them, except those nobody holds any more.
+  void hold(bool held);
 
  private:
   std::shared_ptr<HttpRequest> start(const std::string& method, const std::string& url,
-                                     const std::string* form, HttpKind kind);
+                                     std::optional<std::string> form, HttpKind kind);
+  // Hands the request to libcurl.
+  void begin(const std::shared_ptr<HttpRequest>& r);
   void collectFinished();
   void end(HttpRequest& r, std::string error);
 
   Engine& engine_;
+  const CurlApi* curl_ = nullptr;  // opened with the first request that starts
   void* multi_ = nullptr;
   HttpLimits text_;
   HttpLimits picture_;
   std::vector<std::shared_ptr<HttpRequest>> running_;
+  std::vector<std::shared_ptr<HttpRequest>> waiting_;  // asked while held
+  bool held_ = false;
   bool waitEachPoll_ = false;
 };
 

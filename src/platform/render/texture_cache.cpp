@@ -31,6 +31,10 @@ constexpr std::uint64_t kTextKeepFrames = 180;
 // megabytes at most.
 constexpr int kMaxCopySide = 1024;
 constexpr long kCopyBudgetBytes = 6L << 20;
+// A decoded sheet (half a MiB) is only needed to cut pictures out of it, and
+// a scene's first frame cuts nearly all it shows; it goes once a frame has
+// not needed it.
+constexpr std::uint64_t kSheetKeepFrames = 1;
 
 // Picture files of the content: the largest side and file a scene may use.
 constexpr int kMaxFilePictureSide = 4096;
@@ -258,7 +262,7 @@ void TextureCache::endFrame() {
   }
   std::erase_if(askedOnce_, [&](const auto& a) { return frame_ - a.second > kTextKeepFrames; });
   for (auto it = sheetSurfaces_.begin(); it != sheetSurfaces_.end();) {
-    if (frame_ - it->second.lastUsed > kTextKeepFrames) {
+    if (frame_ - it->second.lastUsed > kSheetKeepFrames) {
       if (it->second.surface) SDL_FreeSurface(it->second.surface);
       it = sheetSurfaces_.erase(it);
     } else {

@@ -32,8 +32,8 @@ enum class FontKind { Rounded, Cjk };
 // The pictures and letters of the game as textures of one SDL renderer.
 // Emoji pictures are cut once each from the baked art sheets (content/art/),
 // PNG files loaded once each; text pieces are white (tinted when drawn) and
-// freed when unused for a while, as are decoded sheets. Owns all its
-// textures, surfaces and fonts.
+// freed when unused for a while, decoded sheets as soon as a frame has not
+// needed them. Owns all its textures, surfaces and fonts.
 class TextureCache {
  public:
   // Pictures and fonts are read from `content`, which outlives the cache.
