@@ -5,9 +5,12 @@
 #include <fstream>
 #include <set>
 
+#include "platform/assets/asset_source.h"
 #include "platform/camera.h"
+#include "platform/log.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/texture_cache.h"
 #include "scene_fixture.h"
 
 namespace pb::test {
@@ -240,17 +243,20 @@ TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
     r.draw();
   }
   EXPECT_GT(r.layeredCommands(), 20) << "the still background is cached";
+  // A frame whose pixels would not change is not drawn at all.
+  int partial = 0;
   for (int i = 0; i < 6; ++i) {
     s.frame();
-    r.draw(i % 2 == 0);
-    if (i % 2) {
+    if (r.draw(i % 2 == 0) && i % 2) {
       EXPECT_LT(r.redrawnPixels(), 1280 * 720 / 4) << "frame " << i;
+      ++partial;
     }
     OffscreenTarget fresh(1280, 720);
     Renderer anew(s.engine(), fresh.renderer());
     anew.draw(true);
     EXPECT_EQ(differingPixels(layered, fresh), 0) << "frame " << i;
   }
+  EXPECT_GT(partial, 0) << "the rooster's idle clip redraws only where it is";
   // A still figure that starts to move leaves the layer and is drawn where it is now.
   s.object("Background/Sky").setLocalPosition({0, 60, 100});
   r.draw();
@@ -258,6 +264,75 @@ TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
   Renderer anew(s.engine(), fresh.renderer());
   anew.draw(true);
   EXPECT_EQ(differingPixels(layered, fresh), 0);
+}
+
+// While a finger slides the menu, what stands in the menu's world comes from
+// a layer wider than the screen, copied with the camera's offset (made anew
+// only when the camera has slid past its edge), and the picture is the one a
+// fresh renderer draws from scratch, in each frame of the slide.
+TEST(CachedLayer, SlidesWithTheMenuCameraAndDrawsWhatAFreshDrawDraws) {
+  TestScene s;
+  s.load("MainMenu");
+  s.frame();
+  OffscreenTarget layered(1280, 720);
+  Renderer r(s.engine(), layered.renderer());
+  for (int i = 0; i < 40; ++i) {
+    s.frame();
+    r.draw();
+  }
+  GameObject& camera = s.object("Main Camera");
+  glm::vec3 start = camera.position();
+  // To and fro, by amounts that are not whole pixels.
+  const float steps[] = {3.7f, 8.25f, 13.1f, 21.6f, 40.3f, -5.5f, -77.7f, 0.4f, 0.0f, 130.2f};
+  int slidFromLayer = 0;
+  for (int i = 0; i < 60; ++i) {
+    camera.setPosition(camera.position() + glm::vec3(steps[i % 10], 0.0f, 0.0f));
+    r.draw();
+    if (r.layeredCommands() > 20) ++slidFromLayer;
+    OffscreenTarget fresh(1280, 720);
+    Renderer anew(s.engine(), fresh.renderer());
+    anew.draw(true);
+    ASSERT_EQ(differingPixels(layered, fresh), 0)
+        << "slide " << i << ", camera at x = " << camera.position().x;
+  }
+  EXPECT_GT(slidFromLayer, 50) << "the still things slide in the layer";
+  EXPECT_NE(camera.position().x, start.x);
+}
+
+// A picture drawn from its copy in a drawn form (scaled, mirrored, turned)
+// shows the same pixels as the renderer scaling, mirroring and turning it
+// itself, in its place; and the copy is made only when a form comes again.
+TEST(DrawnCopies, ShowTheSamePixelsAsDrawingThePictureItself) {
+  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  Trace trace;
+  Log log(trace);
+  struct Case {
+    int x, y, w, h, flip, quarterDegrees;
+  };
+  for (Case k : {Case{30, 20, 97, 61, 0, 0}, Case{50, 40, 77, 77, SDL_FLIP_HORIZONTAL, 29},
+                 Case{12, 9, 132, 131, 0, -8}, Case{-20, 70, 40, 90, SDL_FLIP_VERTICAL, 720}}) {
+    OffscreenTarget direct(200, 160), copied(200, 160);
+    TextureCache a(direct.renderer(), content, log), b(copied.renderer(), content, log);
+    const Picture* pa = a.picture("🐓");
+    const Picture* pb = b.picture("🐓");
+    ASSERT_TRUE(pa && pb);
+    SDL_Rect at{k.x, k.y, k.w, k.h};
+    SDL_RenderCopyEx(direct.renderer(), pa->texture, nullptr, &at, k.quarterDegrees / 4.0, nullptr,
+                     SDL_RendererFlip(k.flip));
+    TextureCache::Form form{k.w, k.h, k.flip, k.quarterDegrees};
+    SDL_Point offset{0, 0};
+    EXPECT_EQ(b.drawnCopy(*pb, form, &offset), nullptr) << "the first ask makes no copy";
+    b.endFrame();
+    const Picture* copy = b.drawnCopy(*pb, form, &offset);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(b.drawnCopy(*pb, form, &offset), copy) << "the copy is kept";
+    SDL_Rect to{k.x + offset.x, k.y + offset.y, copy->width, copy->height};
+    SDL_RenderCopy(copied.renderer(), copy->texture, nullptr, &to);
+    SDL_RenderFlush(direct.renderer());
+    SDL_RenderFlush(copied.renderer());
+    EXPECT_EQ(differingPixels(direct, copied), 0)
+        << k.w << "x" << k.h << " turned " << k.quarterDegrees / 4.0;
+  }
 }
 
 }  // namespace

@@ -43,7 +43,10 @@ SDL_Renderer* softwareRenderer(SDL_Window* window) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer* r =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-  return r ? r : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  // Some video drivers (Wayland's) give a window no pixels of its own to
+  // draw into; then whatever SDL can draw with.
+  return r ? r : SDL_CreateRenderer(window, -1, 0);
 }
 
 }  // namespace

@@ -50,6 +50,13 @@ glm::vec2 Camera::worldToScreenPoint(const glm::vec3& world) const {
           (1.0f - local.y / half.y) * 0.5f * static_cast<float>(pixelHeight())};
 }
 
+glm::vec2 Camera::worldToScreenVector(const glm::vec3& world) const {
+  glm::vec3 local = glm::inverse(gameObject().rotation()) * world;
+  glm::vec2 half = halfExtents();
+  return {local.x / half.x * 0.5f * static_cast<float>(pixelWidth()),
+          -local.y / half.y * 0.5f * static_cast<float>(pixelHeight())};
+}
+
 Ray Camera::screenPointToRay(glm::vec2 screen) const {
   glm::vec2 half = halfExtents();
   float x = (screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f) * half.x;

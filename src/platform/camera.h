@@ -40,6 +40,10 @@ class Camera : public Component {
   glm::vec3 screenToWorldPoint(glm::vec2 screen, float depth = 0.0f) const;
   // The screen point at which a world point is seen (its depth is dropped).
   glm::vec2 worldToScreenPoint(const glm::vec3& world) const;
+  // The screen pixels a world direction and length spans (its depth is
+  // dropped): the difference of two screen points, without the rounding
+  // of subtracting two large numbers.
+  glm::vec2 worldToScreenVector(const glm::vec3& world) const;
   glm::vec3 forward() const;  // unit view direction in world space
 
   // The main camera, or nullptr.

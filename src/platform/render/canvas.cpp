@@ -9,18 +9,27 @@
 
 namespace pb {
 
-bool DrawCommand::looksLike(const DrawCommand& o) const {
-  auto sameVertex = [](const SDL_Vertex& a, const SDL_Vertex& b) {
-    return a.position.x == b.position.x && a.position.y == b.position.y && a.color.r == b.color.r &&
-           a.color.g == b.color.g && a.color.b == b.color.b && a.color.a == b.color.a &&
-           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
+bool DrawCommand::looksLike(const DrawCommand& o, glm::vec2 by) const {
+  auto sameVertex = [by](const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x + by.x && a.position.y == b.position.y + by.y &&
+           a.color.r == b.color.r && a.color.g == b.color.g && a.color.b == b.color.b &&
+           a.color.a == b.color.a && a.tex_coord.x == b.tex_coord.x &&
+           a.tex_coord.y == b.tex_coord.y;
   };
   return kind == o.kind && key == o.key && font == o.font && pixelSize == o.pixelSize &&
-         center == o.center && size == o.size && angle == o.angle && flipX == o.flipX &&
+         center == o.center + by && size == o.size && angle == o.angle && flipX == o.flipX &&
          flipY == o.flipY && color == o.color && fill == o.fill && ellipse == o.ellipse &&
          radius == o.radius && bottomColor == o.bottomColor &&
          std::equal(vertices.begin(), vertices.end(), o.vertices.begin(), o.vertices.end(),
                     sameVertex);
+}
+
+void DrawCommand::moveBy(glm::vec2 by) {
+  center += by;
+  for (SDL_Vertex& v : vertices) {
+    v.position.x += by.x;
+    v.position.y += by.y;
+  }
 }
 
 SDL_Rect DrawCommand::bounds() const {
@@ -71,9 +80,8 @@ int clampedPixels(float v, int lo, int hi) {
 ScreenFrame screenFrameOf(const GameObject& o, const Camera& cam, glm::vec2 worldOffset) {
   glm::mat4 m = o.localToWorld();
   glm::vec3 c = glm::vec3(m[3]) + glm::vec3(worldOffset, 0.0f);
-  glm::vec2 sc = cam.worldToScreenPoint(c);
-  return {sc, cam.worldToScreenPoint(c + glm::vec3(m[0])) - sc,
-          cam.worldToScreenPoint(c + glm::vec3(m[1])) - sc};
+  return {cam.worldToScreenPoint(c), cam.worldToScreenVector(glm::vec3(m[0])),
+          cam.worldToScreenVector(glm::vec3(m[1]))};
 }
 
 DrawCommand shapePictureCommand(bool ellipse, glm::vec2 size, float radius, const ScreenFrame& f,

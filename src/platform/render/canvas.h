@@ -36,8 +36,11 @@ struct DrawCommand {
   const void* source = nullptr;
   int part = 0;
 
-  // Draws the same pixels as `o` (the source is not compared).
-  bool looksLike(const DrawCommand& o) const;
+  // Draws the same pixels as `o` moved by `by` pixels (the source is not
+  // compared).
+  bool looksLike(const DrawCommand& o, glm::vec2 by = {0.0f, 0.0f}) const;
+  // Moves the command by `by` pixels.
+  void moveBy(glm::vec2 by);
   // The screen rectangle the command may touch, in whole pixels.
   SDL_Rect bounds() const;
 };

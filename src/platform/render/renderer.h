@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct SDL_Texture;
 
 namespace pb {
 
+class Camera;
 class Engine;
 class Canvas;
 class TextureCache;
@@ -20,9 +22,11 @@ class TextureCache;
 // to near, then the widgets of the "GUICam" camera, then diagnostic texts.
 // What stood still for a while and is covered by nothing that moves is
 // composed once into a cached layer; a frame then draws that layer and the
-// moving things only. Where the picture drawn into stays from frame to frame
-// (SDL's software renderer), only the places where something changed are
-// drawn again. The renderer is not owned.
+// moving things only. While one camera slides (the menu under a finger),
+// the layer holds what stands still in that camera's world, a little wider
+// than the screen, and is copied with the camera's offset. Where the picture drawn into stays from
+// frame to frame (SDL's software renderer), only the places where something changed are drawn
+// again. The renderer is not owned.
 class Renderer {
  public:
   Renderer(Engine& engine, SDL_Renderer* sdl);
@@ -54,17 +58,28 @@ class Renderer {
   struct Seen {
     Key key;
     int index;  // in its frame's canvas
-    int still;  // frames it has looked the same
+    int still;  // frames it has looked the same in its camera's world
+  };
+  // A camera as drawn in a frame: where the world's origin lands on the
+  // screen (whole pixels in software) and the pixels per world unit along
+  // the world's x and y.
+  struct View {
+    const Camera* camera;
+    glm::vec2 origin, ax, ay;
   };
 
   static std::vector<Seen>::const_iterator findSeen(const std::vector<Seen>& seen, Key key);
   void collect(Canvas& canvas, std::vector<int>& order);
   bool sameAsLast() const;
   void countStill();
-  void chooseLayer();
+  void findShifts();
+  glm::vec2 shiftOf(int command) const;
+  void chooseLayer(int w, int h);
+  void pickLayer(const Camera* view);
   void execute();
   bool executeChanges();
-  void executeOne(const DrawCommand& c);
+  // `copies`: a picture may be drawn from a copy made in its drawn form.
+  void executeOne(const DrawCommand& c, bool copies);
   bool composeLayer(int w, int h);
 
   Engine& engine_;
@@ -81,8 +96,24 @@ class Renderer {
   std::vector<SDL_Rect> moving_;
   std::vector<Key> layerKeys_;     // what the layer holds, in draw order
   std::vector<Key> composedKeys_;  // what the layer texture was made of
+  // The cameras of this and the last drawn frame, which of them drew each
+  // command (-1: none), and how far each camera's picture moved since the
+  // last drawn frame (NaN: it changed otherwise, as in a zoom).
+  std::vector<View> views_, lastViews_;
+  std::vector<int> viewOf_, lastViewOf_;
+  std::vector<glm::vec2> shifts_;
   SDL_Texture* layer_ = nullptr;
   int layerW_ = 0, layerH_ = 0;
+  // The camera the layer slides with (none: it stands on the screen), which
+  // one the texture was composed for, and where its top left is on the
+  // screen now and in the last drawn frame.
+  const Camera* layerView_ = nullptr;
+  const Camera* composedView_ = nullptr;
+  glm::ivec2 layerOrigin_{0}, lastLayerOrigin_{0};
+  glm::ivec2 margin_{0};  // the layer's width beyond the screen on each side
+  long drawnFrames_ = 0;
+  long lastSlide_ = -1000;     // drawn frame in which a camera last slid
+  int areaW_ = 0, areaH_ = 0;  // size of the picture being drawn into
   int lastW_ = 0, lastH_ = 0;
   bool drawnOnce_ = false;
   bool lastLayered_ = false;

@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "platform/assets/asset_source.h"
 #include "platform/assets/picture_codec.h"
@@ -25,6 +27,10 @@ const char* fontFile(FontKind kind) {
 // Size at which fonts are opened only to ask which characters they have.
 constexpr int kCoverageSize = 16;
 constexpr std::uint64_t kTextKeepFrames = 180;
+// Drawn copies are for figures, not for whole screens, and take a few
+// megabytes at most.
+constexpr int kMaxCopySide = 1024;
+constexpr long kCopyBudgetBytes = 6L << 20;
 // A decoded sheet (half a MiB) is only needed to cut pictures out of it, and
 // a scene's first frame cuts nearly all it shows; it goes once a frame has
 // not needed it.
@@ -60,7 +66,13 @@ TextureCache::~TextureCache() {
 Picture TextureCache::make(SDL_Surface* surface) {
   Picture p;
   if (!surface) return p;
-  p.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  // In the pixel order the software renderer turns and blends without
+  // converting the picture first (on every draw).
+  SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? nullptr
+                          : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  p.texture = SDL_CreateTextureFromSurface(renderer_, argb ? argb : surface);
+  if (argb) SDL_FreeSurface(argb);
   if (p.texture) {
     SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
@@ -217,7 +229,7 @@ const Picture* TextureCache::shape(bool ellipse, int width, int height, int radi
 const Picture* TextureCache::setImage(const std::string& key, SDL_Surface* surface) {
   auto old = images_.find(key);
   if (old != images_.end()) {
-    if (old->second.picture.texture) SDL_DestroyTexture(old->second.picture.texture);
+    destroy(old->second.picture);
     images_.erase(old);
   }
   if (auto s = imageSurfaces_.find(key); s != imageSurfaces_.end()) {
@@ -240,6 +252,15 @@ const Picture* TextureCache::image(const std::string& key) const {
 
 void TextureCache::endFrame() {
   ++frame_;
+  for (auto it = copies_.begin(); it != copies_.end();) {
+    if (frame_ - it->second.entry.lastUsed > kTextKeepFrames) {
+      dropCopy(it->second);
+      it = copies_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::erase_if(askedOnce_, [&](const auto& a) { return frame_ - a.second > kTextKeepFrames; });
   for (auto it = sheetSurfaces_.begin(); it != sheetSurfaces_.end();) {
     if (frame_ - it->second.lastUsed > kSheetKeepFrames) {
       if (it->second.surface) SDL_FreeSurface(it->second.surface);
@@ -250,7 +271,7 @@ void TextureCache::endFrame() {
   }
   for (auto it = shapes_.begin(); it != shapes_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
-      if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+      destroy(it->second.picture);
       it = shapes_.erase(it);
     } else {
       ++it;
@@ -258,12 +279,99 @@ void TextureCache::endFrame() {
   }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
-      if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+      destroy(it->second.picture);
       it = texts_.erase(it);
     } else {
       ++it;
     }
   }
+}
+
+void TextureCache::destroy(Picture& p) {
+  if (!p.texture) return;
+  auto first = copies_.lower_bound({p.texture, Form{INT_MIN, INT_MIN, INT_MIN, INT_MIN}});
+  auto last = first;
+  while (last != copies_.end() && last->first.first == p.texture) {
+    dropCopy(last->second);
+    ++last;
+  }
+  copies_.erase(first, last);
+  std::erase_if(askedOnce_, [&](const auto& a) { return a.first.first == p.texture; });
+  SDL_DestroyTexture(p.texture);
+  p.texture = nullptr;
+}
+
+void TextureCache::dropCopy(Copy& c) {
+  copyBytes_ -= long(c.entry.picture.width) * c.entry.picture.height * 4;
+  SDL_DestroyTexture(c.entry.picture.texture);
+}
+
+const Picture* TextureCache::drawnCopy(const Picture& pic, const Form& form, SDL_Point* offset) {
+  if (!pic.texture || form.width < 1 || form.height < 1 || form.width > kMaxCopySide ||
+      form.height > kMaxCopySide)
+    return nullptr;
+  CopyKey key{pic.texture, form};
+  if (auto it = copies_.find(key); it != copies_.end()) {
+    it->second.entry.lastUsed = frame_;
+    *offset = {it->second.offsetX, it->second.offsetY};
+    return &it->second.entry.picture;
+  }
+  auto asked = askedOnce_.find(key);
+  if (asked == askedOnce_.end()) {
+    askedOnce_.emplace(key, frame_);
+    return nullptr;
+  }
+  if (asked->second == frame_) return nullptr;
+  // A turned picture needs room for its corners; it is drawn about its
+  // centre as it would be on the screen, at a whole-pixel place.
+  double angle = form.quarterDegrees / 4.0;
+  double rad = angle * 3.14159265358979 / 180.0;
+  double c = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
+  int margin = form.quarterDegrees == 0 ? 0 : 2;
+  int w = int(std::ceil(form.width * c + form.height * sn)) + 2 * margin;
+  int h = int(std::ceil(form.width * sn + form.height * c)) + 2 * margin;
+  if (form.quarterDegrees == 0) w = form.width, h = form.height;
+  long bytes = long(w) * h * 4;
+  if (copyBytes_ + bytes > kCopyBudgetBytes) return nullptr;
+  askedOnce_.erase(asked);
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t) return nullptr;
+  SDL_Point at{(w - form.width) / 2, (h - form.height) / 2};
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureBlendMode(pic.texture, &mode);
+  SDL_GetTextureColorMod(pic.texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(pic.texture, &a);
+  SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(pic.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(pic.texture, 255);
+  SDL_Rect dst{at.x, at.y, form.width, form.height};
+  bool ok = SDL_SetRenderTarget(renderer_, t) == 0 &&
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0) == 0 &&
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE) == 0 &&
+            SDL_RenderClear(renderer_) == 0 &&
+            SDL_RenderCopyEx(renderer_, pic.texture, nullptr, &dst, angle, nullptr,
+                             SDL_RendererFlip(form.flip)) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(pic.texture, mode);
+  SDL_SetTextureColorMod(pic.texture, r, g, b);
+  SDL_SetTextureAlphaMod(pic.texture, a);
+  if (!ok) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  Copy copy;
+  copy.entry.picture = {t, w, h};
+  copy.entry.lastUsed = frame_;
+  copy.offsetX = -at.x;
+  copy.offsetY = -at.y;
+  copyBytes_ += bytes;
+  *offset = {copy.offsetX, copy.offsetY};
+  return &copies_.emplace(key, copy).first->second.entry.picture;
 }
 
 void TextureCache::dropSheets() {
@@ -276,7 +384,7 @@ void TextureCache::releaseUnused() {
   dropSheets();
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (it->second.lastUsed + 1 < frame_) {
-      if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+      destroy(it->second.picture);
       it = pictures_.erase(it);
     } else {
       ++it;
@@ -285,6 +393,9 @@ void TextureCache::releaseUnused() {
 }
 
 void TextureCache::dropTextures() {
+  for (auto& [k, c] : copies_) dropCopy(c);
+  copies_.clear();
+  askedOnce_.clear();
   for (auto* m : {&pictures_, &images_})
     for (auto& [k, e] : *m)
       if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);

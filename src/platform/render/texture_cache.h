@@ -12,6 +12,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Point;
 typedef struct _TTF_Font TTF_Font;
 
 namespace pb {
@@ -69,6 +70,23 @@ class TextureCache {
   // How many characters of the text the font has no glyph for (bytes that
   // are not UTF-8 count as such characters).
   int charactersMissing(const std::string& utf8, FontKind font);
+  // How a picture is drawn by a renderer that scales and turns it again on
+  // every draw (SDL's software one): its size in whole pixels, its mirroring
+  // (SDL_RendererFlip) and its turn in quarter degrees, clockwise.
+  struct Form {
+    int width = 0, height = 0;
+    int flip = 0;
+    int quarterDegrees = 0;
+    auto operator<=>(const Form&) const = default;
+  };
+  // `pic`, one of this cache's, drawn once in `form` into a picture of its
+  // own, which is then drawn as it is, without scaling or turning. Its top
+  // left lies at `offset` from the top left of the unturned rectangle.
+  // Made the second time the same form is asked for (a picture whose form
+  // changes every frame, as in a swell, is not worth a copy) and while the
+  // copies stay within their memory budget, so the first ask and any
+  // failure give nullptr; freed like texts when unused.
+  const Picture* drawnCopy(const Picture& pic, const Form& form, SDL_Point* offset);
   // Ends a frame: text not used for a few seconds of frames is freed.
   void endFrame();
   // Drops every texture (after the drawing device was lost); they are made
@@ -83,6 +101,10 @@ class TextureCache {
   SDL_Surface* cutFromSheet(const std::string& picture);
   void dropTextures();
   void dropSheets();
+  // Destroys a texture of the cache with its drawn copies.
+  void destroy(Picture& p);
+  struct Copy;
+  void dropCopy(Copy& c);
 
   SDL_Renderer* renderer_;
   const AssetSource& content_;
@@ -95,6 +117,14 @@ class TextureCache {
   std::map<std::tuple<std::string, int, int>, Entry> texts_;
   std::map<std::string, Entry> images_;
   std::map<std::tuple<bool, int, int, int, std::uint32_t, std::uint32_t>, Entry> shapes_;
+  using CopyKey = std::pair<SDL_Texture*, Form>;
+  struct Copy {
+    Entry entry;
+    int offsetX = 0, offsetY = 0;
+  };
+  std::map<CopyKey, Copy> copies_;
+  std::map<CopyKey, std::uint64_t> askedOnce_;  // frame of the first ask
+  long copyBytes_ = 0;
   std::map<std::string, SDL_Surface*> imageSurfaces_;
   std::map<std::pair<int, int>, TTF_Font*> fonts_;
   struct TextHash {
