@@ -279,10 +279,33 @@ void Renderer::executeOne(const DrawCommand& c, bool copies) {
         part.center = {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
       }
       bool plain = !part.ellipse && part.radius <= 0.0f;
+      std::uint32_t top = pack(part.color), bottom = pack(part.bottomColor);
+      if (plain && keepsPixels_ && std::abs(part.angle) < 1e-3f && (top & 0xFF) == 255 &&
+          (bottom & 0xFF) == 255) {
+        // An opaque gradient (a sky, the ground) as a fill per row, in the
+        // colours its one-pixel-wide picture has: stretching that picture
+        // would make the software renderer take a scratch picture as large
+        // as the whole shape on every draw.
+        int rows = clampedPixels(part.size.y, 1, kMaxDrawnSide);
+        SDL_Rect at{int(part.center.x - part.size.x * 0.5f),
+                    int(part.center.y - part.size.y * 0.5f), int(part.size.x), int(part.size.y)};
+        auto channel = [](std::uint32_t k, int i) { return float((k >> (24 - 8 * i)) & 0xFF); };
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        for (int y = 0; y < std::min(rows, at.h); ++y) {
+          float t = rows > 1 ? float(y) / float(rows - 1) : 0.0f;
+          Uint8 rgb[3];
+          for (int i = 0; i < 3; ++i)
+            rgb[i] = Uint8(channel(top, i) + (channel(bottom, i) - channel(top, i)) * t);
+          SDL_SetRenderDrawColor(sdl_, rgb[0], rgb[1], rgb[2], 255);
+          SDL_Rect row{at.x, at.y + y, at.w, 1};
+          SDL_RenderFillRect(sdl_, &row);
+        }
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        return;
+      }
       pic = textures_->shape(part.ellipse, plain ? 1 : clampedPixels(part.size.x, 1, kMaxDrawnSide),
                              clampedPixels(part.size.y, 1, kMaxDrawnSide),
-                             clampedPixels(part.radius, 0, kMaxDrawnSide), pack(part.color),
-                             pack(part.bottomColor));
+                             clampedPixels(part.radius, 0, kMaxDrawnSide), top, bottom);
       if (!pic) return;
       SDL_FRect dst{part.center.x - part.size.x * 0.5f, part.center.y - part.size.y * 0.5f,
                     part.size.x, part.size.y};

@@ -36,7 +36,13 @@ void UISprite::draw(Canvas& canvas, const Camera& gui) {
     ScreenFrame g = f;
     g.center -= f.ax * (size.x - shown.x) * 0.5f;
     glm::vec4 bottom = bottomColor.r < 0.0f ? color : bottomColor;
-    canvas.add(shapeCommand(shapeOutline(false, shown, cornerRadius), g, shown, color, bottom));
+    // A whole panel as a picture made once per size and colours (soft-edged,
+    // and far cheaper to draw again than triangles in software); a filling
+    // bar, whose size changes all the time, as triangles.
+    if (fill < 1.0f)
+      canvas.add(shapeCommand(shapeOutline(false, shown, cornerRadius), g, shown, color, bottom));
+    else
+      canvas.add(shapePictureCommand(false, shown, cornerRadius, g, color, bottom));
     return;
   }
   DrawCommand c;
