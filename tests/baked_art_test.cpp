@@ -14,6 +14,7 @@
 
 #include "platform/assets/asset_source.h"
 #include "platform/assets/picture_sheets.h"
+#include "platform/assets/sheets_ahead.h"
 #include "platform/log.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
@@ -139,6 +140,41 @@ TEST_P(GameArt, EveryPictureOfTheSceneIsBakedAndItDrawsFromTheSheets) {
   OffscreenTarget target(1280, 720);
   Renderer r(s.engine(), target.renderer());
   r.draw(true);
+  for (auto& line : s.trace()) EXPECT_EQ(line.find(" log error "), std::string::npos) << line;
+}
+
+// The window decodes its first scene's sheets on threads while SDL opens it:
+// the menu drawn from those is the menu drawn from sheets decoded when first
+// needed, and a sheet that cannot be read is left out for the cache to read.
+TEST(SheetsAhead, TheMenuDrawnFromSheetsDecodedAheadIsTheSamePicture) {
+  TestScene s;
+  s.load("MainMenu");
+  s.frames(2);
+  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  std::vector<std::string> sheets;
+  for (int i = 0; fs::exists(fs::path(PB_SOURCE_CONTENT_DIR) / "art" /
+                             ("sheet-" + std::to_string(i) + ".png"));
+       ++i)
+    sheets.push_back("art/sheet-" + std::to_string(i) + ".png");
+  ASSERT_GT(sheets.size(), 1u);
+  auto draw = [&](bool ahead) {
+    OffscreenTarget target(640, 360);
+    Renderer r(s.engine(), target.renderer());
+    if (ahead) {
+      std::vector<std::string> asked = sheets;
+      asked.push_back("art/no-such-sheet.png");
+      SheetsAhead decoding(content, asked);
+      auto taken = decoding.take();
+      EXPECT_EQ(taken.size(), sheets.size());
+      for (auto& [sheet, surface] : taken) r.textures().addDecodedSheet(sheet, surface);
+    }
+    r.draw(true);
+    std::vector<glm::u8vec4> pixels;
+    for (int y = 0; y < target.height(); ++y)
+      for (int x = 0; x < target.width(); ++x) pixels.push_back(target.pixel(x, y));
+    return pixels;
+  };
+  EXPECT_TRUE(draw(false) == draw(true));
   for (auto& line : s.trace()) EXPECT_EQ(line.find(" log error "), std::string::npos) << line;
 }
 

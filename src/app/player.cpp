@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <set>
 
 #include "app/app_lifecycle.h"
 #include "app/drawable_pixels.h"
@@ -21,6 +22,7 @@
 #include "app/scripted_input.h"
 #include "app/window_renderer.h"
 #include "platform/assets/picture_sheets.h"
+#include "platform/assets/sheets_ahead.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine.h"
 #include "platform/input_state.h"
@@ -28,6 +30,8 @@
 #include "platform/render/offscreen_target.h"
 #include "platform/render/png_file.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/texture_cache.h"
 #include "platform/services/day_clock.h"
 
 namespace pb {
@@ -327,7 +331,22 @@ class Player {
 #endif
   }
 
+  // The art sheets holding what the scene's sprites show.
+  std::vector<std::string> firstSheets() {
+    PictureSheets index(engine_->assets());
+    std::set<std::string> sheets;
+    for (auto& o : engine_->objects()) {
+      if (!o->activeInHierarchy()) continue;
+      for (auto& c : o->components())
+        if (auto* sprite = dynamic_cast<const SpriteRenderer*>(c.get()))
+          if (auto* place = index.find(sprite->shownPicture())) sheets.insert(place->sheet);
+    }
+    return {sheets.begin(), sheets.end()};
+  }
+
   int runWindow() {
+    // The first frame's art sheets decode while SDL opens the window.
+    auto sheetsAhead = std::make_unique<SheetsAhead>(engine_->assets(), firstSheets());
     // Landscape only, the Android back button as a key event instead of
     // ending the app, no screen saver while playing.
     setPlatformHints();
@@ -357,6 +376,9 @@ class Player {
     }
     setWindowIcon(window);
     auto drawer = std::make_unique<Renderer>(*engine_, renderer);
+    for (auto& [sheet, surface] : sheetsAhead->take())
+      drawer->textures().addDecodedSheet(sheet, surface);
+    sheetsAhead.reset();
     AppLifecycle life(*engine_);
     bool fullscreen = opt_.fullscreen;
     bool mustDraw = true;

@@ -374,6 +374,11 @@ const Picture* TextureCache::drawnCopy(const Picture& pic, const Form& form, SDL
   return &copies_.emplace(key, copy).first->second.entry.picture;
 }
 
+void TextureCache::addDecodedSheet(const std::string& sheet, SDL_Surface* surface) {
+  if (!surface) return;
+  if (!sheetSurfaces_.emplace(sheet, Sheet{surface, frame_}).second) SDL_FreeSurface(surface);
+}
+
 void TextureCache::dropSheets() {
   for (auto& [k, sheet] : sheetSurfaces_)
     if (sheet.surface) SDL_FreeSurface(sheet.surface);

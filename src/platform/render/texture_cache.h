@@ -94,6 +94,9 @@ class TextureCache {
   void clear();
   // Frees pictures not drawn since the last call, and decoded sheets.
   void releaseUnused();
+  // A sheet decoded elsewhere (see sheets_ahead.h), for pictures cut from it
+  // from now on; the cache owns the surface.
+  void addDecodedSheet(const std::string& sheet, SDL_Surface* surface);
 
  private:
   TTF_Font* font(FontKind kind, int pixelSize);

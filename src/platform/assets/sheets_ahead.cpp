@@ -1,0 +1,39 @@
+#include "platform/assets/sheets_ahead.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/assets/asset_source.h"
+
+namespace pb {
+
+SheetsAhead::SheetsAhead(const AssetSource& content, const std::vector<std::string>& sheets) {
+  // SDL_image sets itself up for PNG on first use; done here, before any
+  // thread decodes.
+  IMG_Init(IMG_INIT_PNG);
+  pending_.reserve(sheets.size());
+  for (const std::string& sheet : sheets) {
+    auto bytes = content.read(sheet);
+    if (!bytes) continue;
+    Pending& p = pending_.emplace_back(Pending{sheet, std::move(*bytes), {}});
+    const std::string& data = p.bytes;
+    p.surface = std::async(std::launch::async, [&data] {
+      return IMG_Load_RW(SDL_RWFromConstMem(data.data(), int(data.size())), 1);
+    });
+  }
+}
+
+SheetsAhead::~SheetsAhead() {
+  for (auto& [name, surface] : take())
+    if (surface) SDL_FreeSurface(surface);
+}
+
+std::vector<std::pair<std::string, SDL_Surface*>> SheetsAhead::take() {
+  std::vector<std::pair<std::string, SDL_Surface*>> out;
+  for (Pending& p : pending_)
+    if (SDL_Surface* s = p.surface.get()) out.emplace_back(p.sheet, s);
+  pending_.clear();
+  return out;
+}
+
+}  // namespace pb
