@@ -228,42 +228,46 @@ int differingPixels(const OffscreenTarget& a, const OffscreenTarget& b) {
   return n;
 }
 
-// The farm's rooster and goat play idle clips while the rest stands still:
-// after a while the still things come from the cached layer, only the
-// places where the two move are drawn again, and the picture is the one a
-// fresh renderer draws from scratch, frame after frame.
+// The farm's rooster and goat, and the forest's swaying bear and squirrel
+// (turned, among ferns drawn over them), play idle clips while the rest
+// stands still: after a while the still things come from the cached layer,
+// only the places where something moves are drawn again, and the picture is
+// the one a fresh renderer draws from scratch, frame after frame.
 TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
-  TestScene s;
-  s.load("Farm");
-  s.frame();
-  OffscreenTarget layered(1280, 720);
-  Renderer r(s.engine(), layered.renderer());
-  for (int i = 0; i < 45; ++i) {
+  for (const char* level : {"Farm", "Forest"}) {
+    TestScene s;
+    s.load(level);
     s.frame();
-    r.draw();
-  }
-  EXPECT_GT(r.layeredCommands(), 20) << "the still background is cached";
-  // A frame whose pixels would not change is not drawn at all.
-  int partial = 0;
-  for (int i = 0; i < 6; ++i) {
-    s.frame();
-    if (r.draw(i % 2 == 0) && i % 2) {
-      EXPECT_LT(r.redrawnPixels(), 1280 * 720 / 4) << "frame " << i;
-      ++partial;
+    OffscreenTarget layered(1280, 720);
+    Renderer r(s.engine(), layered.renderer());
+    for (int i = 0; i < 45; ++i) {
+      s.frame();
+      r.draw();
     }
+    EXPECT_GT(r.layeredCommands(), 20) << level << ": the still background is cached";
+    // A frame whose pixels would not change is not drawn at all.
+    int partial = 0;
+    for (int i = 0; i < 24; ++i) {
+      s.frame();
+      if (r.draw(i == 0) && i > 0) {
+        EXPECT_LT(r.redrawnPixels(), 1280 * 720 / 4) << level << " frame " << i;
+        ++partial;
+      }
+      OffscreenTarget fresh(1280, 720);
+      Renderer anew(s.engine(), fresh.renderer());
+      anew.draw(true);
+      ASSERT_EQ(differingPixels(layered, fresh), 0) << level << " frame " << i;
+    }
+    EXPECT_GT(partial, 0) << level << ": idle clips redraw only where they are";
+    // A still thing that starts to move leaves the layer and is drawn where
+    // it is now.
+    s.object("Background/Sky").setLocalPosition({0, 60, 100});
+    r.draw();
     OffscreenTarget fresh(1280, 720);
     Renderer anew(s.engine(), fresh.renderer());
     anew.draw(true);
-    EXPECT_EQ(differingPixels(layered, fresh), 0) << "frame " << i;
+    EXPECT_EQ(differingPixels(layered, fresh), 0) << level;
   }
-  EXPECT_GT(partial, 0) << "the rooster's idle clip redraws only where it is";
-  // A still figure that starts to move leaves the layer and is drawn where it is now.
-  s.object("Background/Sky").setLocalPosition({0, 60, 100});
-  r.draw();
-  OffscreenTarget fresh(1280, 720);
-  Renderer anew(s.engine(), fresh.renderer());
-  anew.draw(true);
-  EXPECT_EQ(differingPixels(layered, fresh), 0);
 }
 
 // While a finger slides the menu, what stands in the menu's world comes from

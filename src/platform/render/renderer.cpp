@@ -578,11 +578,11 @@ bool Renderer::executeChanges() {
   while (j < lastOrder_.size() && lastInLayer_[j]) ++j;
   if (j != lastOrder_.size()) return false;
 
-  // Where something changed: its old and its new place. Then everything
-  // moving that touches such a place is drawn again whole, so its place
-  // joins them, until nothing more touches them.
+  // Where something changed: its old and its new place, joined where they
+  // overlap (a figure's two places mostly do). Each such place is drawn
+  // again alone: the layer, then every moving thing that reaches into it,
+  // held inside it.
   dirty_.clear();
-  redraw_.assign(order_.size(), 0);
   j = 0;
   for (size_t i = 0; i < order_.size(); ++i) {
     if (inLayer_[i]) continue;
@@ -592,23 +592,7 @@ bool Renderer::executeChanges() {
     if (a.looksLike(b)) continue;
     dirty_.push_back(a.bounds());
     dirty_.push_back(b.bounds());
-    redraw_[i] = 1;
   }
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (size_t i = 0; i < order_.size(); ++i) {
-      if (inLayer_[i] || redraw_[i]) continue;
-      SDL_Rect r = now[order_[i]].bounds();
-      if (std::none_of(dirty_.begin(), dirty_.end(),
-                       [&](const SDL_Rect& d) { return SDL_HasIntersection(&d, &r); }))
-        continue;
-      redraw_[i] = 1;
-      dirty_.push_back(r);
-      grew = true;
-    }
-  }
-  // Places that overlap are joined, so that no pixel is copied twice (a
-  // figure's old and new place mostly overlap).
   SDL_Rect screen{0, 0, lastW_, lastH_};
   for (bool joined = true; joined;) {
     joined = false;
@@ -624,12 +608,17 @@ bool Renderer::executeChanges() {
   for (const SDL_Rect& d : dirty_) {
     SDL_Rect r;
     if (!SDL_IntersectRect(&d, &screen, &r)) continue;
+    SDL_RenderSetClipRect(sdl_, &r);
     SDL_Rect from{r.x - layerOrigin_.x, r.y - layerOrigin_.y, r.w, r.h};
     SDL_RenderCopy(sdl_, layer_, &from, &r);
     redrawn_ += long(r.w) * r.h;
+    for (size_t i = 0; i < order_.size(); ++i) {
+      if (inLayer_[i]) continue;
+      SDL_Rect b = now[order_[i]].bounds();
+      if (SDL_HasIntersection(&b, &r)) executeOne(now[order_[i]], true);
+    }
   }
-  for (size_t i = 0; i < order_.size(); ++i)
-    if (redraw_[i]) executeOne(now[order_[i]], true);
+  SDL_RenderSetClipRect(sdl_, nullptr);
   return true;
 }
 

@@ -92,7 +92,6 @@ class Renderer {
   std::vector<Seen> seen_, lastSeen_;        // sorted by key
   std::vector<char> inLayer_, lastInLayer_;  // per position in order_, lastOrder_
   std::vector<SDL_Rect> dirty_;
-  std::vector<char> redraw_;  // per position in order_
   std::vector<SDL_Rect> moving_;
   std::vector<Key> layerKeys_;     // what the layer holds, in draw order
   std::vector<Key> composedKeys_;  // what the layer texture was made of
