@@ -478,7 +478,7 @@ void Renderer::chooseLayer(int w, int h) {
     for (size_t v = 0; v < views_.size(); ++v)
       if (views_[v].camera == view) by = shifts_[v];
     // Room to slide on the side it slides along.
-    margin_ = {view && by.x != 0.0f ? w / 4 : 0, view && by.y != 0.0f ? h / 4 : 0};
+    margin_ = {view && by.x != 0.0f ? w / 6 : 0, view && by.y != 0.0f ? h / 6 : 0};
   }
 }
 
