@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/render/canvas.h"
 #include "platform/render/plain_text.h"
+#include "platform/render/shape_raster.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
@@ -289,14 +290,10 @@ void Renderer::executeOne(const DrawCommand& c, bool copies) {
         int rows = clampedPixels(part.size.y, 1, kMaxDrawnSide);
         SDL_Rect at{int(part.center.x - part.size.x * 0.5f),
                     int(part.center.y - part.size.y * 0.5f), int(part.size.x), int(part.size.y)};
-        auto channel = [](std::uint32_t k, int i) { return float((k >> (24 - 8 * i)) & 0xFF); };
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
         for (int y = 0; y < std::min(rows, at.h); ++y) {
-          float t = rows > 1 ? float(y) / float(rows - 1) : 0.0f;
-          Uint8 rgb[3];
-          for (int i = 0; i < 3; ++i)
-            rgb[i] = Uint8(channel(top, i) + (channel(bottom, i) - channel(top, i)) * t);
-          SDL_SetRenderDrawColor(sdl_, rgb[0], rgb[1], rgb[2], 255);
+          std::array<float, 4> rgb = gradientRow(top, bottom, y, rows);
+          SDL_SetRenderDrawColor(sdl_, Uint8(rgb[0]), Uint8(rgb[1]), Uint8(rgb[2]), 255);
           SDL_Rect row{at.x, at.y + y, at.w, 1};
           SDL_RenderFillRect(sdl_, &row);
         }
@@ -373,6 +370,12 @@ void Renderer::findShifts() {
       break;
     }
   }
+}
+
+glm::vec2 Renderer::shiftOfCamera(const Camera* camera) const {
+  for (size_t v = 0; v < views_.size(); ++v)
+    if (views_[v].camera == camera) return shifts_[v];
+  return glm::vec2(NAN);
 }
 
 glm::vec2 Renderer::shiftOf(int command) const {
@@ -455,10 +458,8 @@ void Renderer::chooseLayer(int w, int h) {
   // The texture slides with its camera.
   lastLayerOrigin_ = layerOrigin_;
   if (composedView_) {
-    for (size_t v = 0; v < views_.size(); ++v)
-      if (views_[v].camera == composedView_ && std::isfinite(shifts_[v].x) &&
-          std::isfinite(shifts_[v].y))
-        layerOrigin_ += glm::ivec2(glm::round(shifts_[v]));
+    glm::vec2 by = shiftOfCamera(composedView_);
+    if (std::isfinite(by.x) && std::isfinite(by.y)) layerOrigin_ += glm::ivec2(glm::round(by));
   }
   const Camera* view = several ? nullptr : sliding ? sliding : layerView_;
   pickLayer(view);
@@ -474,10 +475,8 @@ void Renderer::chooseLayer(int w, int h) {
   layerView_ = view;
   if (!kept) {
     composedKeys_.clear();  // made anew when drawn
-    glm::vec2 by(0.0f);
-    for (size_t v = 0; v < views_.size(); ++v)
-      if (views_[v].camera == view) by = shifts_[v];
     // Room to slide on the side it slides along.
+    glm::vec2 by = view ? shiftOfCamera(view) : glm::vec2(0.0f);
     margin_ = {view && by.x != 0.0f ? w / 6 : 0, view && by.y != 0.0f ? h / 6 : 0};
   }
 }

@@ -73,6 +73,9 @@ class Renderer {
   bool sameAsLast() const;
   void countStill();
   void findShifts();
+  // How far a camera's picture, or a command's, slid since the last drawn
+  // frame (NaN: it changed otherwise, or the camera is new).
+  glm::vec2 shiftOfCamera(const Camera* camera) const;
   glm::vec2 shiftOf(int command) const;
   void chooseLayer(int w, int h);
   void pickLayer(const Camera* view);

@@ -9,11 +9,19 @@
 
 namespace pb {
 
+std::array<float, 4> gradientRow(std::uint32_t top, std::uint32_t bottom, int y, int height) {
+  auto channel = [](std::uint32_t c, int i) { return float((c >> (24 - 8 * i)) & 0xFF); };
+  float t = height > 1 ? float(y) / float(height - 1) : 0.0f;
+  std::array<float, 4> rgba;
+  for (int i = 0; i < 4; ++i)
+    rgba[i] = channel(top, i) + (channel(bottom, i) - channel(top, i)) * t;
+  return rgba;
+}
+
 SDL_Surface* rasteriseShape(bool ellipse, int width, int height, int radius, std::uint32_t top,
                             std::uint32_t bottom) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
-  auto channel = [](std::uint32_t c, int i) { return float((c >> (24 - 8 * i)) & 0xFF); };
   float cx = width * 0.5f, cy = height * 0.5f;
   // How much of the pixel centred on (px, py) the shape covers: the signed
   // distance to the edge in pixels (negative inside), softened over a pixel.
@@ -49,10 +57,7 @@ SDL_Surface* rasteriseShape(bool ellipse, int width, int height, int radius, std
   float inside = depth < 1.0f ? (1.0f - depth) * (1.0f - depth) : -1.0f;
   float outside = (1.0f + depth) * (1.0f + depth);
   for (int y = 0; y < height; ++y) {
-    float t = height > 1 ? float(y) / float(height - 1) : 0.0f;
-    float rgba[4];
-    for (int i = 0; i < 4; ++i)
-      rgba[i] = channel(top, i) + (channel(bottom, i) - channel(top, i)) * t;
+    std::array<float, 4> rgba = gradientRow(top, bottom, y, height);
     Uint8 bytes[4] = {Uint8(rgba[0]), Uint8(rgba[1]), Uint8(rgba[2]), Uint8(rgba[3])};
     std::uint32_t full, clear;
     std::memcpy(&full, bytes, 4);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct SDL_Surface;
@@ -13,5 +14,8 @@ namespace pb {
 // it cannot be made.
 SDL_Surface* rasteriseShape(bool ellipse, int width, int height, int radius, std::uint32_t top,
                             std::uint32_t bottom);
+// The colour (RGBA 0..255, unrounded) of row `y` of such a shape `height`
+// pixels high, before its edges are softened.
+std::array<float, 4> gradientRow(std::uint32_t top, std::uint32_t bottom, int y, int height);
 
 }  // namespace pb

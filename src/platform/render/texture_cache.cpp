@@ -325,12 +325,13 @@ const Picture* TextureCache::drawnCopy(const Picture& pic, const Form& form, SDL
   // A turned picture needs room for its corners; it is drawn about its
   // centre as it would be on the screen, at a whole-pixel place.
   double angle = form.quarterDegrees / 4.0;
-  double rad = angle * 3.14159265358979 / 180.0;
-  double c = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
-  int margin = form.quarterDegrees == 0 ? 0 : 2;
-  int w = int(std::ceil(form.width * c + form.height * sn)) + 2 * margin;
-  int h = int(std::ceil(form.width * sn + form.height * c)) + 2 * margin;
-  if (form.quarterDegrees == 0) w = form.width, h = form.height;
+  int w = form.width, h = form.height;
+  if (form.quarterDegrees != 0) {
+    double rad = angle * 3.14159265358979 / 180.0;
+    double c = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
+    w = int(std::ceil(form.width * c + form.height * sn)) + 4;
+    h = int(std::ceil(form.width * sn + form.height * c)) + 4;
+  }
   long bytes = long(w) * h * 4;
   if (copyBytes_ + bytes > kCopyBudgetBytes) return nullptr;
   askedOnce_.erase(asked);
