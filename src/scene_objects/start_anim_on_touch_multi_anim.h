@@ -44,6 +44,11 @@ class StartAnimOnTouchMultiAnim : public Component {
 
  private:
   void setColliderEnabled(bool on);
+  // The clip's hop rides on top of the walk: the figure's own place is its
+  // position without what an additive clip adds.
+  glm::vec3 addedByClip() const;
+  glm::vec3 ownPosition() const;
+  void setOwnPosition(const glm::vec3& world);
 
   ObjectRef me;
   int PlayPos = 0;
