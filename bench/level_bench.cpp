@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/input_state.h"
+#include "platform/core/engine.h"
+#include "platform/core/input_state.h"
+#include "platform/input/touch_tracker.h"
 
 namespace pb {
 namespace {

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/hit_test.h"
+#include "platform/input/camera.h"
+#include "platform/input/hit_test.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/sprite_renderer.h"
 #include "scene_fixture.h"

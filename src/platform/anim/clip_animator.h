@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/anim/transform_clip.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace pb {
 
