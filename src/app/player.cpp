@@ -331,6 +331,31 @@ class Player {
 #endif
   }
 
+  // Without a screen to show it on SDL falls back to drawing into memory,
+  // and the game would run unseen: only a driver asked for by name
+  // (SDL_VIDEODRIVER, as the tests do) may be one without a screen.
+  static bool onADisplay() {
+    if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    for (const char* unseen : {"offscreen", "dummy", "evdev"})
+      if (SDL_strcasecmp(driver, unseen) == 0) return false;
+    return true;
+  }
+  static std::string noDisplayMessage() {
+    auto named = [](const char* variable) {
+      const char* v = std::getenv(variable);
+      return std::string(variable) +
+             (v && *v ? "=" + std::string(v) + " did not answer" : " is not set");
+    };
+    return "picturebook: no display found (" + named("DISPLAY") + ", " + named("WAYLAND_DISPLAY") +
+           "), so no window can open.\n"
+           "  Run without a window:  picturebook --headless --frames 300 --screenshot "
+           "menu.png@120\n"
+           "  (scripts/run passes the same options on), or in a virtual display:  "
+           "xvfb-run scripts/run\n";
+  }
+
   // The art sheets holding what the scene's sprites show.
   std::vector<std::string> firstSheets() {
     PictureSheets index(engine_->assets());
@@ -352,6 +377,11 @@ class Player {
     setPlatformHints();
     if (!startVideo()) {
       std::cerr << "picturebook: cannot open a window: " << SDL_GetError() << "\n";
+      return 1;
+    }
+    if (!onADisplay()) {
+      std::cerr << noDisplayMessage();
+      SDL_Quit();
       return 1;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
