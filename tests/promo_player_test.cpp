@@ -16,7 +16,7 @@
 
 #include "parent_area/parent_check.h"
 #include "platform/assets/picture_codec.h"
-#include "platform/random.h"
+#include "platform/services/random.h"
 #include "test_files.h"
 
 extern char** environ;

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/input_state.h"
+#include "platform/core/engine.h"
+#include "platform/core/input_state.h"
+#include "platform/input/camera.h"
+#include "platform/input/touch_tracker.h"
 #include "platform/physics/collider.h"
 #include "scene_fixture.h"
 

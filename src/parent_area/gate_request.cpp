@@ -2,7 +2,7 @@
 
 #include "parent_area/gui_buttons.h"
 #include "parent_area/parent_check.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 namespace pb {
 

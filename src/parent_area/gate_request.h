@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/object_ref.h"
+#include "platform/core/object_ref.h"
 
 namespace pb {
 

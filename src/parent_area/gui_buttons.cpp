@@ -1,8 +1,8 @@
 #include "parent_area/gui_buttons.h"
 
 #include "parent_area/parent_check.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 
 namespace pb {

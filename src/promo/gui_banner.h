@@ -3,8 +3,8 @@
 #include <string>
 
 #include "parent_area/gate_request.h"
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
 
 namespace pb {
 

@@ -6,9 +6,9 @@
 
 #include "parent_area/gate_request.h"
 #include "platform/assets/picture_codec.h"
-#include "platform/component.h"
-#include "platform/object_ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
+#include "platform/core/routine.h"
 #include "platform/services/date_time.h"
 
 namespace pb {
