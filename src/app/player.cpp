@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -22,6 +23,7 @@
 #include "app/scripted_input.h"
 #include "app/window_renderer.h"
 #include "platform/assets/picture_sheets.h"
+#include "platform/assets/picture_worker.h"
 #include "platform/assets/sheets_ahead.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/engine.h"
@@ -38,6 +40,10 @@ namespace pb {
 namespace {
 
 constexpr long kHeadlessDefaultFrames = 600;
+// While a window records, a frame waits this long at most for the web
+// answers and pictures it asked for; what has not come by then fails, in
+// the recording and in its replay.
+constexpr double kRecordedWaitSeconds = 1.0 / 60.0;
 constexpr const char* kIconPicture = "🐤";
 constexpr double kLongestFrame = 0.1;  // seconds; longer real frames are clamped
 // Seconds a window at rest sleeps at most: an idle game wakes this often.
@@ -258,8 +264,13 @@ class Player {
 
   int runHeadless() {
     double dt = opt_.fixedDt.value_or(1.0 / 60.0);
-    // A scripted run sees every web answer in the frame after it was asked.
-    engine_->service<HttpClient>().setWaitEachPoll(true);
+    // A scripted run sees every web answer and every picture decoded in the
+    // frame after it was asked; a recording is replayed with the wait it
+    // was recorded with.
+    double wait = script_.lastTimedFrame() >= 0 ? kRecordedWaitSeconds
+                                                : std::numeric_limits<double>::infinity();
+    engine_->service<HttpClient>().setWaitEachPoll(true, wait);
+    engine_->service<PictureWorker>().setWaitEachPoll(true, wait);
     long frames = opt_.frames.value_or(
         std::max({kHeadlessDefaultFrames, script_.lastFrame() + 1, lastScreenshotFrame() + 1}));
     // Frames are only drawn when a screenshot wants them, into an offscreen
@@ -396,8 +407,10 @@ class Player {
       recorder = std::make_unique<InputRecorder>(opt_.record, *opt_.seed, recordedSize,
                                                  formatDateTime(*opt_.now), opt_.scene);
       input.record(recorder.get());
-      // As in the replay, each web answer is seen in the frame after it was asked.
-      engine_->service<HttpClient>().setWaitEachPoll(true);
+      // As in the replay, each web answer is seen in the frame after it was
+      // asked, or fails if it has not come within about a frame.
+      engine_->service<HttpClient>().setWaitEachPoll(true, kRecordedWaitSeconds);
+      engine_->service<PictureWorker>().setWaitEachPoll(true, kRecordedWaitSeconds);
     }
     using Clock = std::chrono::steady_clock;
     using Seconds = std::chrono::duration<double>;
