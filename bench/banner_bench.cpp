@@ -21,9 +21,9 @@
 #include <thread>
 
 #include "platform/assets/picture_codec.h"
-#include "platform/engine.h"
-#if __has_include("platform/assets/picture_worker.h")
-#include "platform/assets/picture_worker.h"
+#include "platform/core/engine.h"
+#if __has_include("platform/net/picture_worker.h")
+#include "platform/net/picture_worker.h"
 #define PB_PICTURE_WORKER 1
 #endif
 #include "platform/net/http_client.h"

@@ -10,7 +10,7 @@
 #include "loopback_server.h"
 #include "parent_area/parent_check.h"
 #include "platform/assets/picture_codec.h"
-#include "platform/assets/picture_worker.h"
+#include "platform/net/picture_worker.h"
 #include "platform/net/http_client.h"
 #include "platform/services/base64.h"
 #include "platform/services/day_clock.h"
