@@ -18,14 +18,9 @@ PB_COMPONENT(MainMenuMoveCameraScript) {
 
 void MainMenuMoveCameraScript::start() { engine().app().targetFrameRate = 60; }
 
-void MainMenuMoveCameraScript::onEnable() {
-  gestures(engine()).drag.subscribe(*this, &MainMenuMoveCameraScript::OnDrag);
-}
+void MainMenuMoveCameraScript::onEnable() { gestures_.listen(&GestureHub::drag, &MainMenuMoveCameraScript::OnDrag); }
 
-void MainMenuMoveCameraScript::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->drag.withdraw(*this, &MainMenuMoveCameraScript::OnDrag);
-}
+void MainMenuMoveCameraScript::onDisable() { gestures_.withdraw(); }
 
 void MainMenuMoveCameraScript::OnDrag(const DragEvent& drag) {
   orbitSpeed = drag.delta * orbitSpeedModifier;

@@ -12,14 +12,9 @@ PB_COMPONENT(SpawnItemOnTouch) {
       .field("ReSpawnTimer", &SpawnItemOnTouch::ReSpawnTimer);
 }
 
-void SpawnItemOnTouch::onEnable() {
-  gestures(engine()).shortTap.subscribe(*this, &SpawnItemOnTouch::OnShortTap);
-}
+void SpawnItemOnTouch::onEnable() { gestures_.listen(&GestureHub::shortTap, &SpawnItemOnTouch::OnShortTap); }
 
-void SpawnItemOnTouch::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->shortTap.withdraw(*this, &SpawnItemOnTouch::OnShortTap);
-}
+void SpawnItemOnTouch::onDisable() { gestures_.withdraw(); }
 
 void SpawnItemOnTouch::start() {
   me = &gameObject();

@@ -18,14 +18,9 @@ PB_COMPONENT(StartAnimOnTouch) {
       .op("playDefaulAnim", &StartAnimOnTouch::playDefaulAnim);
 }
 
-void StartAnimOnTouch::onEnable() {
-  gestures(engine()).multiTap.subscribe(*this, &StartAnimOnTouch::OnShortTap);
-}
+void StartAnimOnTouch::onEnable() { gestures_.listen(&GestureHub::multiTap, &StartAnimOnTouch::OnShortTap); }
 
-void StartAnimOnTouch::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->multiTap.withdraw(*this, &StartAnimOnTouch::OnShortTap);
-}
+void StartAnimOnTouch::onDisable() { gestures_.withdraw(); }
 
 void StartAnimOnTouch::start() {
   if (!playOnStartDefault.empty()) {
