@@ -12,7 +12,10 @@ namespace pb {
 
 PB_COMPONENT(InApp) {}
 
-void InApp::onEnable() { gestures_.listen(&GestureHub::shortTap, &InApp::OnShortTap).listen(&GestureHub::doubleTap, &InApp::OnDoubleTap); }
+void InApp::onEnable() {
+  gestures_.listen(&GestureHub::shortTap, &InApp::OnShortTap)
+      .listen(&GestureHub::doubleTap, &InApp::OnDoubleTap);
+}
 
 void InApp::onDisable() { gestures_.withdraw(); }
 

@@ -22,6 +22,7 @@ class InApp : public Component {
 
   void onEnable() override;
   void onDisable() override;
+
  private:
   GestureSubscription gestures_{*this};
 };

@@ -18,7 +18,9 @@ PB_COMPONENT(MainMenuMoveCameraScript) {
 
 void MainMenuMoveCameraScript::start() { engine().app().targetFrameRate = 60; }
 
-void MainMenuMoveCameraScript::onEnable() { gestures_.listen(&GestureHub::drag, &MainMenuMoveCameraScript::OnDrag); }
+void MainMenuMoveCameraScript::onEnable() {
+  gestures_.listen(&GestureHub::drag, &MainMenuMoveCameraScript::OnDrag);
+}
 
 void MainMenuMoveCameraScript::onDisable() { gestures_.withdraw(); }
 

@@ -34,7 +34,11 @@ void UIFilledButton::start() {
   if (!GUICamera) engine().log().error(gameObject().path() + ": no camera tagged GUICam");
 }
 
-void UIFilledButton::onEnable() { gestures_.listen(&GestureHub::multiTap, &UIFilledButton::OnMultiTap).listen(&GestureHub::charging, &UIFilledButton::OnCharging).listen(&GestureHub::chargeEnd, &UIFilledButton::OnChargeEnd); }
+void UIFilledButton::onEnable() {
+  gestures_.listen(&GestureHub::multiTap, &UIFilledButton::OnMultiTap)
+      .listen(&GestureHub::charging, &UIFilledButton::OnCharging)
+      .listen(&GestureHub::chargeEnd, &UIFilledButton::OnChargeEnd);
+}
 
 void UIFilledButton::onDisable() { gestures_.withdraw(); }
 

@@ -12,7 +12,9 @@ PB_COMPONENT(SpawnItemOnTouch) {
       .field("ReSpawnTimer", &SpawnItemOnTouch::ReSpawnTimer);
 }
 
-void SpawnItemOnTouch::onEnable() { gestures_.listen(&GestureHub::shortTap, &SpawnItemOnTouch::OnShortTap); }
+void SpawnItemOnTouch::onEnable() {
+  gestures_.listen(&GestureHub::shortTap, &SpawnItemOnTouch::OnShortTap);
+}
 
 void SpawnItemOnTouch::onDisable() { gestures_.withdraw(); }
 

@@ -3,8 +3,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
-#include "platform/input/gesture_subscription.h"
 #include "platform/core/object_ref.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 

@@ -26,8 +26,8 @@ struct SpriteTapStyle {
 // only in their SpriteTapStyle and in the settings they offer.
 class SpriteTapReaction : public Component {
  public:
-  ObjectRef gameObjectToStart;  // template copied on a successful touch; none: no copy
-  float templateTurnY = 0;      // y of the raw quaternion written to the template
+  ObjectRef gameObjectToStart;   // template copied on a successful touch; none: no copy
+  float templateTurnY = 0;       // y of the raw quaternion written to the template
   bool RandomSpawnItem = false;  // copies are made only when set
   int RandomSpawnRate = 3;       // one copy in this many touches; below 1 counts as 1
 

@@ -18,7 +18,9 @@ PB_COMPONENT(StartAnimOnTouch) {
       .op("playDefaulAnim", &StartAnimOnTouch::playDefaulAnim);
 }
 
-void StartAnimOnTouch::onEnable() { gestures_.listen(&GestureHub::multiTap, &StartAnimOnTouch::OnShortTap); }
+void StartAnimOnTouch::onEnable() {
+  gestures_.listen(&GestureHub::multiTap, &StartAnimOnTouch::OnShortTap);
+}
 
 void StartAnimOnTouch::onDisable() { gestures_.withdraw(); }
 

@@ -32,7 +32,9 @@ T entry(const std::vector<T>& list, int step) {
 }
 }  // namespace
 
-void StartAnimOnTouchMultiAnim::onEnable() { gestures_.listen(&GestureHub::multiTap, &StartAnimOnTouchMultiAnim::OnShortTap); }
+void StartAnimOnTouchMultiAnim::onEnable() {
+  gestures_.listen(&GestureHub::multiTap, &StartAnimOnTouchMultiAnim::OnShortTap);
+}
 
 void StartAnimOnTouchMultiAnim::onDisable() { gestures_.withdraw(); }
 

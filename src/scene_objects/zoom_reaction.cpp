@@ -24,18 +24,21 @@ PB_COMPONENT_AS(ZoomWithDustOnTouch, "ZoomItemOnTouchAndPartikel") {
 }
 
 ZoomOnTouch::ZoomOnTouch()
-    : ZoomReaction({.growthPerSpeed = 0.1f, .soundEveryTouch = false, .dust = false, .turnedCopy = true},
-                   15) {}
+    : ZoomReaction(
+          {.growthPerSpeed = 0.1f, .soundEveryTouch = false, .dust = false, .turnedCopy = true},
+          15) {}
 
 ZoomWithDustOnTouch::ZoomWithDustOnTouch()
-    : ZoomReaction({.growthPerSpeed = 1.0f, .soundEveryTouch = true, .dust = true, .turnedCopy = false},
-                   10) {}
+    : ZoomReaction(
+          {.growthPerSpeed = 1.0f, .soundEveryTouch = true, .dust = true, .turnedCopy = false},
+          10) {}
 
 void ZoomReaction::start() {
   item_ = &gameObject();
   if (style_.dust && !dustOf(gameObject()))
-    engine().log().error(gameObject().path() + ": " + std::string(kind()) +
-                         " needs a child \"dust\" with a ParticleEffect; the item zooms without dust");
+    engine().log().error(
+        gameObject().path() + ": " + std::string(kind()) +
+        " needs a child \"dust\" with a ParticleEffect; the item zooms without dust");
 }
 
 void ZoomReaction::update() {
@@ -72,8 +75,7 @@ void ZoomReaction::stepZoom() {
   const float step =
       static_cast<float>(engine().clock().deltaTime) * style_.growthPerSpeed * speedSetting();
   const glm::vec3 s = item->localScale();
-  const float limit =
-      sizeAtTouch_.x + (sizeAtTouch_.x / 100.0f) * static_cast<float>(PercentZoom);
+  const float limit = sizeAtTouch_.x + (sizeAtTouch_.x / 100.0f) * static_cast<float>(PercentZoom);
   if (s.x <= limit && !shrinking_) {
     item->setLocalScale({s.x + step, s.y + step, s.z});
     return;

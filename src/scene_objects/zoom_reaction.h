@@ -47,8 +47,8 @@ class ZoomReaction : public Component {
   void stepZoom();
 
   const ZoomStyle style_;
-  ObjectRef item_;       // its own object, taken at start
-  ObjectRef zoomed_;     // the object the touch that started the zoom hit
+  ObjectRef item_;    // its own object, taken at start
+  ObjectRef zoomed_;  // the object the touch that started the zoom hit
   glm::vec3 sizeAtTouch_{0.0f};
   bool zooming_ = false;
   bool shrinking_ = false;

@@ -166,8 +166,9 @@ GestureSubscription& GestureSubscription::listen(GestureChannel<E> GestureHub::*
                                                  void (C::*handler)(Arg)) {
   C& component = static_cast<C&>(owner_);
   (gestures(owner_.engine()).*channel).subscribe(component, handler);
-  withdrawals_.push_back(
-      [&component, channel, handler](GestureHub& hub) { (hub.*channel).withdraw(component, handler); });
+  withdrawals_.push_back([&component, channel, handler](GestureHub& hub) {
+    (hub.*channel).withdraw(component, handler);
+  });
   return *this;
 }
 
