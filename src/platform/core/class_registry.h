@@ -67,7 +67,7 @@ T& GameObject::add() {
 }
 
 // Declares a component class's settings and operations; used inside
-// PB_COMPONENT (below).
+// PB_COMPONENT or PB_COMPONENT_AS (below).
 template <class T>
 class ClassBuilder {
  public:
@@ -136,13 +136,21 @@ bool registerComponentClass(const char* kind, void (*describe)(ClassBuilder<T>&)
 
 }  // namespace pb
 
-// Registers a component class under its own name and opens the body that
-// declares its settings and operations through `c`:
+// Registers a component class under its own name as the scene kind and opens
+// the body that declares its settings and operations through `c`:
 //   PB_COMPONENT(SpawnItemOnTouch) {
 //     c.field("ReSpawnTimer", &SpawnItemOnTouch::ReSpawnTimer);
 //   }
-#define PB_COMPONENT(Class)                                             \
-  static void pbDescribe_##Class(::pb::ClassBuilder<Class>& c);         \
-  [[maybe_unused]] static const bool pbRegistered_##Class =             \
-      ::pb::registerComponentClass<Class>(#Class, &pbDescribe_##Class); \
+#define PB_COMPONENT(Class) PB_COMPONENT_AS(Class, #Class)
+
+// Registers a component class under a scene kind of its own, so the class can
+// say what it is while scene files keep the kind they were written with. Each
+// setting is bound by the name the files use, whatever its member is called:
+//   PB_COMPONENT_AS(BoatCrossing, "Boot") {
+//     c.field("MoveSpeed", &BoatCrossing::baseSpeed);
+//   }
+#define PB_COMPONENT_AS(Class, Kind)                                  \
+  static void pbDescribe_##Class(::pb::ClassBuilder<Class>& c);       \
+  [[maybe_unused]] static const bool pbRegistered_##Class =           \
+      ::pb::registerComponentClass<Class>(Kind, &pbDescribe_##Class); \
   static void pbDescribe_##Class([[maybe_unused]] ::pb::ClassBuilder<Class>& c)
