@@ -8,7 +8,6 @@
 #include "platform/services/day_clock.h"
 #include "platform/services/decimal.h"
 #include "platform/ui/ui_texture.h"
-#include "promo/promo_endpoint.h"
 
 namespace pb {
 
@@ -40,8 +39,6 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
 }
 
 }  // namespace
-
-MoreGameHolder::MoreGameHolder() : BannerUrl(promoEndpoint() + "/brackenfold.html") {}
 
 void MoreGameHolder::start() {
   LoadLastSettings();
@@ -90,7 +87,9 @@ void MoreGameHolder::SaveLastSettings() {
 }
 
 void MoreGameHolder::GetWWWBannerSetting() {
-  settingsRequest_ = engine().service<HttpClient>().get(BannerUrl, HttpKind::Text);
+  std::string url =
+      BannerUrl.empty() ? engine().config().promoEndpoint + "/brackenfold.html" : BannerUrl;
+  settingsRequest_ = engine().service<HttpClient>().get(url, HttpKind::Text);
   startRoutine(WaitForRequest(settingsRequest_));
 }
 
