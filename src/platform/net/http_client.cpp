@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 
@@ -121,19 +122,30 @@ void HttpClient::poll() {
   // Only requests handed to the transport run, so with any running it is made.
   if (running_.empty()) return;
   // A request nobody holds any more is cancelled.
-  for (auto& r : running_) {
-    if (r.use_count() > 1) continue;
-    transport_->cancel(r->id_);
-    end(*r, "cancelled");
-  }
+  for (auto& r : running_)
+    if (r.use_count() <= 1) stop(*r, "cancelled");
   std::erase_if(running_, [](const auto& r) { return r->done(); });
+  using Clock = std::chrono::steady_clock;
+  auto waitStart = Clock::now();
   std::vector<HttpTransport::Finished> finished;
-  for (double wait = 0.0;; wait = 0.05) {
-    if (running_.empty()) break;
-    transport_->poll(wait, finished);
+  transport_->poll(0.0, finished);
+  take(finished);
+  while (waitEachPoll_ && !running_.empty()) {
+    double left = waitAtMost_ - std::chrono::duration<double>(Clock::now() - waitStart).count();
+    if (left <= 0.0) {
+      for (auto& r : running_) stop(*r, "no answer within the frame");
+      running_.clear();
+      break;
+    }
+    transport_->poll(std::clamp(left, 0.001, 0.05), finished);
     take(finished);
-    if (!waitEachPoll_) break;
   }
+}
+
+void HttpClient::stop(HttpRequest& r, std::string error) {
+  transport_->cancel(r.id_);
+  r.body_.clear();
+  end(r, std::move(error));
 }
 
 void HttpClient::take(std::vector<HttpTransport::Finished>& finished) {

@@ -15,7 +15,6 @@ struct CurlTransport::Transfer {
   std::vector<std::uint8_t> body;
   std::size_t maxBytes = 0;
   bool tooLarge = false;
-  char error[CURL_ERROR_SIZE] = {};
 
   // curl's body callback: keeps at most maxBytes, then stops the transfer.
   static std::size_t receive(char* data, std::size_t size, std::size_t count, void* transfer) {
@@ -53,7 +52,6 @@ bool CurlTransport::start(Id id, const Request& request, std::string* why) {
   auto setopt = curl_->easy_setopt;
   setopt(e, CURLOPT_URL, request.url.c_str());
   setopt(e, CURLOPT_PRIVATE, t.get());
-  setopt(e, CURLOPT_ERRORBUFFER, t->error);
   setopt(e, CURLOPT_NOSIGNAL, 1L);
   setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -111,7 +109,9 @@ void CurlTransport::collect(std::vector<Finished>& finished) {
     f.id = t->id;
     f.status = int(status);
     f.tooLarge = t->tooLarge || result == CURLE_FILESIZE_EXCEEDED;
-    if (result != CURLE_OK) f.error = t->error[0] ? t->error : curl_->easy_strerror(result);
+    // The kind of error, not libcurl's detailed text: that one carries
+    // timings ("after 4 ms"), and two runs of one script must trace alike.
+    if (result != CURLE_OK) f.error = curl_->easy_strerror(result);
     f.body = std::move(t->body);
     transfers_.erase(t->id);
     finished.push_back(std::move(f));
