@@ -60,6 +60,8 @@ const Screen kScreens[] = {{1024, 768}, {2048, 1536}, {1280, 800}, {2560, 1600},
 constexpr Screen kTablet{1280, 800};
 constexpr float kTabletPixelsPerMm = 1509.44f / 10.1f / 25.4f;  // hypot(1280, 800) = 1509.44
 constexpr float kSmallestTargetMm = 10.0f;
+// A child who keeps tapping a busy figure finds another that answers within a hand's width.
+constexpr float kNeighbourWithinMm = 40.0f;
 
 using pb::test::slurp;
 
@@ -324,6 +326,19 @@ TEST_P(LevelsPlayer, EveryFigureIsWholeOnScreenBigEnoughAndUncoveredOnEveryScree
         const float shortSide = std::min(target.size().x, target.size().y) / kTabletPixelsPerMm;
         EXPECT_GE(shortSide, kSmallestTargetMm)
             << f.path << " is a target of " << shortSide << " mm on the 10.1-inch tablet";
+      }
+      if (tablet) {
+        float nearest = 1e9f;
+        for (auto& other : figures) {
+          if (other.path == f.path) continue;
+          auto* o = s.object(other.path).get<pb::BoxCollider>();
+          if (!o) continue;
+          nearest = std::min(nearest, glm::length(camera.worldToScreenPoint(o->worldCenter()) -
+                                                  camera.worldToScreenPoint(box->worldCenter())));
+        }
+        EXPECT_LE(nearest / kTabletPixelsPerMm, kNeighbourWithinMm)
+            << f.path << ": the nearest other figure is " << nearest / kTabletPixelsPerMm
+            << " mm away on the 10.1-inch tablet";
       }
       // A finger on the figure's centre finds the figure, not a neighbour over it.
       const glm::vec2 centre = camera.worldToScreenPoint(box->worldCenter());
