@@ -24,6 +24,7 @@
 #include "platform/input/hit_test.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/sprite_renderer.h"
+#include "refusing_port.h"
 #include "scene_fixture.h"
 #include "scene_objects/start_run.h"
 #include "test_files.h"
@@ -167,7 +168,8 @@ class LevelsPlayer : public ::testing::TestWithParam<std::string> {
   // Runs the level for `frames` frames at `screen`; returns the exit code.
   int run(const Screen& screen, int frames, const std::string& input) {
     std::ofstream(dir / "input.txt") << input;
-    const std::string cmd = std::string(PB_PLAYER) + " --headless --trace --scene " + GetParam() +
+    const std::string cmd = std::string(PB_PLAYER) + " --headless --trace --promo-endpoint " +
+                            pb::test::refusingEndpoint() + " --scene " + GetParam() +
                             " --size " + std::to_string(screen.width) + "x" +
                             std::to_string(screen.height) + " --frames " + std::to_string(frames) +
                             " --prefs " + (dir / "prefs").string() + " --input " +
