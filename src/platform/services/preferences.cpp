@@ -189,9 +189,8 @@ int Preferences::loadValues() {
     read[key] = std::move(v);
   }
   if (rc != SQLITE_DONE) return rc;
-  if (!clearPending_)
-    for (auto& [key, v] : read)
-      if (!pending_.count(key)) values_[key] = std::move(v);
+  for (auto& [key, v] : read)
+    if (!pending_.count(key)) values_[key] = std::move(v);
   loaded_ = true;
   return SQLITE_OK;
 }
@@ -243,10 +242,6 @@ int Preferences::writePending() {
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return rc;
   auto run = [&]() -> int {
-    if (clearPending_) {
-      int r = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
-      if (r != SQLITE_OK) return r;
-    }
     Statement put(db_,
                   "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
                   "ON CONFLICT(key) DO UPDATE SET kind=?2, ival=?3, fval=?4, sval=?5");
@@ -274,7 +269,6 @@ int Preferences::writePending() {
     return rc;
   }
   pending_.clear();
-  clearPending_ = false;
   return SQLITE_OK;
 }
 
@@ -282,7 +276,6 @@ void Preferences::flush() {
   if (memoryOnly_) {
     // In memory only: nothing to write to.
     pending_.clear();
-    clearPending_ = false;
     return;
   }
   if (!loaded_ || readOnly_ || retryIn_ > 0) {
@@ -353,12 +346,6 @@ void Preferences::setString(std::string_view key, std::string_view value) {
   change(key, Value{Kind::Text, 0, 0, std::string(value)});
 }
 void Preferences::deleteKey(std::string_view key) { change(key, std::nullopt); }
-void Preferences::deleteAll() {
-  values_.clear();
-  pending_.clear();
-  clearPending_ = true;
-  flush();
-}
 void Preferences::save() {
   if (db_ && !readOnly_ && loaded_)
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
