@@ -461,6 +461,7 @@ TEST_F(PromoTest, TheStoreLinkOpensOnlyAfterAPassedGateOnEveryPlatform) {
 
     ParentCheck* gate = ask();
     EXPECT_EQ(menu->traced("open-url"), 0) << "nothing opens before the gate";
+    EXPECT_FALSE(menu->object("Promo/Dialog").activeOwn()) << "the gate takes the dialog's place";
     EXPECT_EQ(menu->traced("log", "info English"), c.languageLines);
     EXPECT_TRUE(menu->object("Promo/Gate").activeOwn());
     menu->seconds(1.0);

@@ -300,6 +300,9 @@ void MoreGameHolder::DownloadNewGame() {
         "MoreGameHolder: no parental gate at ParentCheck; the store link stays closed");
     return;
   }
+  // The gate takes the dialog's place; a cancel brings the dialog back.
+  dialogUnderGate_ = NewGameDownloadDialog && NewGameDownloadDialog->activeOwn();
+  CloseNewBannerDownloadDialog();
   cancelScheduled("CheckParentDownloadApp");
   scheduleRepeating("CheckParentDownloadApp", 0.1, 0.1);
 }
@@ -309,7 +312,10 @@ void MoreGameHolder::CheckParentDownloadApp() {
   if (answer == 0) return;
   gate_.hide(*this);
   cancelScheduled("CheckParentDownloadApp");
-  if (answer != 2) return;
+  if (answer != 2) {
+    if (dialogUnderGate_ && NewGameDownloadDialog) NewGameDownloadDialog->setActive(true);
+    return;
+  }
   AppServices& app = engine().app();
   app.openUrl(app.platform == PlatformKind::Android ? BannerTargetUrlGoogle : BannerTargetUrlApple);
   BannerStatus = 0;

@@ -104,6 +104,7 @@ class MoreGameHolder : public Component {
   std::shared_ptr<PictureJob> cachedJob_;  // the cached picture being decoded at start
   std::shared_ptr<HttpRequest> settingsRequest_;
   GateRequest gate_;
+  bool dialogUnderGate_ = false;  // the dialog was open when the gate took its place
   glm::vec2 defaultDisplaySize_{1024.0f, 768.0f};
 };
 
