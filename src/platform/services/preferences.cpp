@@ -135,7 +135,6 @@ Preferences::~Preferences() {
     if (hasUnsaved()) {
       std::string keys;
       for (auto& [key, v] : pending_) keys += (keys.empty() ? "" : ", ") + key;
-      if (clearPending_) keys = "the removal of every key" + (keys.empty() ? "" : ", " + keys);
       log_.error("preferences store " + file_.string() + " could not be written at exit; not saved: " +
                  keys);
     }
