@@ -32,7 +32,25 @@ Preferences::Preferences(std::unique_ptr<PreferencesStore> store, Log& log)
   start();
 }
 
-Preferences::~Preferences() = default;
+// At exit what could not be written is tried once more, and what still
+// cannot be is named.
+Preferences::~Preferences() {
+  if (memoryOnly_ || !hasUnsaved()) return;
+  if (!loaded_) {
+    PreferenceValues read;
+    if (store_->reopen(read).ok()) take(read);
+  }
+  if (loaded_ && !readOnly_ && store_->write(pending_, clearPending_).ok()) {
+    pending_.clear();
+    clearPending_ = false;
+  }
+  if (!hasUnsaved()) return;
+  std::string keys;
+  for (auto& [key, v] : pending_) keys += (keys.empty() ? "" : ", ") + key;
+  if (clearPending_) keys = "the removal of every key" + (keys.empty() ? "" : ", " + keys);
+  log_.error("preferences store " + store_->where() + " could not be written at exit; not saved: " +
+             keys);
+}
 
 void Preferences::start() {
   PreferenceValues read;
@@ -48,9 +66,10 @@ void Preferences::start() {
       break;
     case StoreStatus::Kind::Busy:
       // retryPending opens, reads and writes it once the lock is gone.
+      if (s.snapshot) values_ = std::move(read);
       lastError_ = s.code;
-      log_.error("preferences store " + store_->where() +
-                 " is locked by another program; running on defaults and saving when it is free");
+      log_.error("preferences store " + store_->where() + " is locked by another program; running on " +
+                 (s.snapshot ? "the values stored in it" : "defaults") + " and saving when it is free");
       break;
     case StoreStatus::Kind::Failed:  // the store has said why
       memoryOnly_ = true;
@@ -58,11 +77,16 @@ void Preferences::start() {
   }
 }
 
-// Takes what the store holds, keeping changes not saved yet.
+// What the store holds, with the changes not saved yet on top.
 void Preferences::take(PreferenceValues& read) {
-  if (!clearPending_)
-    for (auto& [key, v] : read)
-      if (!pending_.count(key)) values_[key] = std::move(v);
+  if (clearPending_) read.clear();
+  for (auto& [key, v] : pending_) {
+    if (v)
+      read.insert_or_assign(key, *v);
+    else if (auto it = read.find(key); it != read.end())
+      read.erase(it);
+  }
+  values_ = std::move(read);
   loaded_ = true;
 }
 

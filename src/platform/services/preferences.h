@@ -24,10 +24,14 @@ class Log;
 //   - a damaged file is set aside (renamed, with its -wal and -shm files) and
 //     replaced by an empty store;
 //   - a file another program holds locked is left as it is; the game runs on
-//     the values it could read, and saves when the lock is gone;
+//     the values the file holds, and saves when the lock is gone;
 //   - a file that cannot be written (read-only folder, full disk) is read,
 //     and changes stay in memory for this run; a store that could not be
-//     made leaves no half-made file behind.
+//     made leaves no half-made file behind;
+//   - changes still not written at exit are tried once more, and those that
+//     cannot be are named in the log;
+//   - a "preferences.sqlite" that is not a regular file (a link, a device)
+//     is not opened: preferences are kept in memory.
 class Preferences {
  public:
   // Opens or creates the platform's store in `folder` (SQLite:

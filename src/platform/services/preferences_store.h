@@ -35,6 +35,9 @@ struct StoreStatus {
   Kind kind = Kind::Ok;
   int code = 0;     // the store's own number for the cause; 0 with Ok
   std::string why;  // the cause in words
+  // Busy when opening: the values were read as the file stands, without a
+  // lock (what the other program has not folded into it yet is not seen).
+  bool snapshot = false;
 
   bool ok() const { return kind == Kind::Ok; }
   bool busy() const { return kind == Kind::Busy; }
@@ -51,8 +54,9 @@ class PreferencesStore {
   // Where the values are kept, for log lines.
   virtual std::string where() const = 0;
   // Opens the store when the game starts and reads every value. Ok: read and
-  // writable; ReadOnly: read; Busy: another program holds it (reopen later);
-  // Failed: nothing can be stored this run (the store has said why).
+  // writable; ReadOnly: read; Busy: another program holds it (reopen later;
+  // with `snapshot`, what it holds now was read); Failed: nothing can be
+  // stored this run (the store has said why).
   virtual StoreStatus open(PreferenceValues& values) = 0;
   // After a Busy open: Ok (read), Busy again, or Failed for this run.
   virtual StoreStatus reopen(PreferenceValues& values) = 0;

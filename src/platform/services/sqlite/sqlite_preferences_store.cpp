@@ -88,6 +88,15 @@ StoreStatus SqlitePreferencesStore::status(int rc) const {
 StoreStatus SqlitePreferencesStore::open(PreferenceValues& values) {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
+  // Only a plain file is a store: SQLite would make its journal next to
+  // whatever a link points at, and a device is no place for preferences.
+  auto type = std::filesystem::symlink_status(file_, ec).type();
+  if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular &&
+      type != std::filesystem::file_type::none) {
+    log_.error("preferences store " + file_.string() +
+               " is not a regular file; keeping preferences in memory");
+    return {StoreStatus::Kind::Failed, SQLITE_CANTOPEN, "not a regular file"};
+  }
   bool existed = std::filesystem::exists(file_, ec);
   int rc = openFile();
   if (rc == SQLITE_OK) rc = loadValues(values);
@@ -97,7 +106,13 @@ StoreStatus SqlitePreferencesStore::open(PreferenceValues& values) {
     rc = openFile();
     if (rc == SQLITE_OK) rc = loadValues(values);
   }
-  if (rc == SQLITE_OK || isBusy(rc)) return status(rc);
+  if (rc == SQLITE_OK) return {};
+  if (isBusy(rc)) {
+    closeDb();
+    StoreStatus busy = status(rc);
+    busy.snapshot = readSnapshot(values);
+    return busy;
+  }
   closeDb();
   if (!existed) {
     // Whatever this attempt made is incomplete: leave nothing behind.
@@ -179,21 +194,40 @@ int SqlitePreferencesStore::loadValues(PreferenceValues& values) {
   Statement st(db_, "SELECT key, kind, ival, fval, sval FROM prefs");
   if (!st.stmt) return st.rc;
   PreferenceValues read;
+  // Keys and texts are read with their full length: one with a NUL byte in
+  // it is not cut there.
+  auto text = [&](int column) {
+    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, column));
+    return t ? std::string(t, size_t(sqlite3_column_bytes(st.stmt, column))) : std::string();
+  };
   int rc;
   while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-    auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, 0));
-    if (!key) continue;
+    if (sqlite3_column_type(st.stmt, 0) == SQLITE_NULL) continue;
     PreferenceValue v;
     v.kind = static_cast<PreferenceValue::Kind>(sqlite3_column_int(st.stmt, 1));
     v.i = sqlite3_column_int64(st.stmt, 2);
     v.f = sqlite3_column_double(st.stmt, 3);
-    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, 4));
-    v.s = t ? t : "";
-    read[key] = std::move(v);
+    v.s = text(4);
+    read[text(0)] = std::move(v);
   }
   if (rc != SQLITE_DONE) return rc;
   values = std::move(read);
   return SQLITE_OK;
+}
+
+// The values of a file another program holds locked, read from the file as
+// it stands.
+bool SqlitePreferencesStore::readSnapshot(PreferenceValues& values) {
+  sqlite3* db = nullptr;
+  bool read = false;
+  if (sqlite3_open_v2((fileUri(file_) + "?immutable=1").c_str(), &db,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    std::swap(db, db_);
+    read = loadValues(values) == SQLITE_OK;
+    std::swap(db, db_);
+  }
+  sqlite3_close(db);
+  return read;
 }
 
 bool SqlitePreferencesStore::setAside(const std::string& why) {

@@ -33,6 +33,7 @@ class SqlitePreferencesStore : public PreferencesStore {
   int openFile();
   bool openReadOnly(PreferenceValues& values);
   int loadValues(PreferenceValues& values);
+  bool readSnapshot(PreferenceValues& values);
   // False when the file stays where it is.
   bool setAside(const std::string& why);
   void closeDb();
