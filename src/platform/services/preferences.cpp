@@ -9,8 +9,7 @@ constexpr int kRetryFrames = 60;  // after other errors, try again about once a 
 
 }  // namespace
 
-StoreStatus MemoryPreferencesStore::write(const PreferenceChanges& changes, bool clearFirst) {
-  if (clearFirst) values_.clear();
+StoreStatus MemoryPreferencesStore::write(const PreferenceChanges& changes) {
   for (auto& [key, v] : changes) {
     if (v)
       values_.insert_or_assign(key, *v);
@@ -40,14 +39,10 @@ Preferences::~Preferences() {
     PreferenceValues read;
     if (store_->reopen(read).ok()) take(read);
   }
-  if (loaded_ && !readOnly_ && store_->write(pending_, clearPending_).ok()) {
-    pending_.clear();
-    clearPending_ = false;
-  }
+  if (loaded_ && !readOnly_ && store_->write(pending_).ok()) pending_.clear();
   if (!hasUnsaved()) return;
   std::string keys;
   for (auto& [key, v] : pending_) keys += (keys.empty() ? "" : ", ") + key;
-  if (clearPending_) keys = "the removal of every key" + (keys.empty() ? "" : ", " + keys);
   log_.error("preferences store " + store_->where() + " could not be written at exit; not saved: " +
              keys);
 }
@@ -79,7 +74,6 @@ void Preferences::start() {
 
 // What the store holds, with the changes not saved yet on top.
 void Preferences::take(PreferenceValues& read) {
-  if (clearPending_) read.clear();
   for (auto& [key, v] : pending_) {
     if (v)
       read.insert_or_assign(key, *v);
@@ -109,17 +103,15 @@ void Preferences::flush() {
   if (memoryOnly_) {
     // Nothing to write to.
     pending_.clear();
-    clearPending_ = false;
     return;
   }
   if (!loaded_ || readOnly_ || retryIn_ > 0) {
     if (readOnly_) trouble(readOnlyStatus_, "cannot be written");
     return;  // retryPending writes it when it can
   }
-  StoreStatus s = store_->write(pending_, clearPending_);
+  StoreStatus s = store_->write(pending_);
   if (s.ok()) {
     pending_.clear();
-    clearPending_ = false;
     lastError_ = 0;
   } else {
     trouble(s, s.busy() ? "is locked by another program" : "cannot be written");
@@ -181,12 +173,6 @@ void Preferences::setString(std::string_view key, std::string_view value) {
   change(key, Value{Kind::Text, 0, 0, std::string(value)});
 }
 void Preferences::deleteKey(std::string_view key) { change(key, std::nullopt); }
-void Preferences::deleteAll() {
-  values_.clear();
-  pending_.clear();
-  clearPending_ = true;
-  flush();
-}
 void Preferences::save() {
   if (loaded_ && !readOnly_ && !memoryOnly_) store_->compact();
 }

@@ -50,7 +50,6 @@ class Preferences {
   void setFloat(std::string_view key, float value);
   void setString(std::string_view key, std::string_view value);
   void deleteKey(std::string_view key);
-  void deleteAll();
   // Writes are already durable; this folds the store's log into its file.
   void save();
 
@@ -58,7 +57,7 @@ class Preferences {
   // once a frame. Cheap when everything is saved.
   void retryPending();
   // Changes that are not in the store yet.
-  bool hasUnsaved() const { return clearPending_ || !pending_.empty(); }
+  bool hasUnsaved() const { return !pending_.empty(); }
 
  private:
   using Value = PreferenceValue;
@@ -78,9 +77,8 @@ class Preferences {
   bool loaded_ = false;      // values_ holds what the store held
   StoreStatus readOnlyStatus_;
   PreferenceValues values_;
-  // Changes not in the store yet; clearPending_ when every key is to go first.
+  // Changes not in the store yet.
   PreferenceChanges pending_;
-  bool clearPending_ = false;
   int lastError_ = 0;  // the store's code for why the last write did not go through, 0 when it did
   int retryIn_ = 0;    // frames until the next try after an error other than a lock
 };

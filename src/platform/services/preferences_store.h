@@ -60,9 +60,9 @@ class PreferencesStore {
   virtual StoreStatus open(PreferenceValues& values) = 0;
   // After a Busy open: Ok (read), Busy again, or Failed for this run.
   virtual StoreStatus reopen(PreferenceValues& values) = 0;
-  // Writes the changes in one go, all or none; `clearFirst`: every key goes
-  // before. Ok means they survive the process being killed.
-  virtual StoreStatus write(const PreferenceChanges& changes, bool clearFirst) = 0;
+  // Writes the changes in one go, all or none. Ok means they survive the
+  // process being killed.
+  virtual StoreStatus write(const PreferenceChanges& changes) = 0;
   // Writes are already durable; folds a log the store keeps into its file.
   virtual void compact() {}
 };
@@ -76,7 +76,7 @@ class MemoryPreferencesStore : public PreferencesStore {
     values = values_;
     return {};
   }
-  StoreStatus write(const PreferenceChanges& changes, bool clearFirst) override;
+  StoreStatus write(const PreferenceChanges& changes) override;
   // What was written.
   const PreferenceValues& values() const { return values_; }
 

@@ -258,15 +258,11 @@ bool SqlitePreferencesStore::setAside(const std::string& why) {
 }
 
 // Writes the changes in one transaction.
-StoreStatus SqlitePreferencesStore::write(const PreferenceChanges& changes, bool clearFirst) {
+StoreStatus SqlitePreferencesStore::write(const PreferenceChanges& changes) {
   if (!db_ || readOnly_) return status(SQLITE_READONLY);
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return status(rc);
   auto run = [&]() -> int {
-    if (clearFirst) {
-      int r = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
-      if (r != SQLITE_OK) return r;
-    }
     Statement put(db_,
                   "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
                   "ON CONFLICT(key) DO UPDATE SET kind=?2, ival=?3, fval=?4, sval=?5");

@@ -24,7 +24,7 @@ class SqlitePreferencesStore : public PreferencesStore {
   std::string where() const override { return file_.string(); }
   StoreStatus open(PreferenceValues& values) override;
   StoreStatus reopen(PreferenceValues& values) override;
-  StoreStatus write(const PreferenceChanges& changes, bool clearFirst) override;
+  StoreStatus write(const PreferenceChanges& changes) override;
   void compact() override;
 
   const std::filesystem::path& file() const { return file_; }
