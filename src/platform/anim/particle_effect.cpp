@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/drawables.h"
 #include "platform/engine.h"
 
 namespace pb {
@@ -88,5 +89,8 @@ std::vector<ParticleEffect::Particle> ParticleEffect::particles() const {
   }
   return out;
 }
+
+void ParticleEffect::onEnable() { Drawables::add(*this, Drawables::Kind::Particles); }
+void ParticleEffect::onDisable() { Drawables::remove(*this); }
 
 }  // namespace pb

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/class_registry.h"
+#include "platform/drawables.h"
 #include "platform/engine.h"
 #include "platform/render/canvas.h"
 
@@ -35,5 +36,8 @@ void PlainText::draw(Canvas& canvas) const {
   canvas.add(shadow);
   canvas.add(c);
 }
+
+void PlainText::onEnable() { Drawables::add(*this, Drawables::Kind::Text); }
+void PlainText::onDisable() { Drawables::remove(*this); }
 
 }  // namespace pb

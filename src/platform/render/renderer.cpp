@@ -7,6 +7,7 @@
 
 #include "platform/anim/particle_effect.h"
 #include "platform/camera.h"
+#include "platform/drawables.h"
 #include "platform/engine.h"
 #include "platform/render/canvas.h"
 #include "platform/render/plain_text.h"
@@ -160,7 +161,6 @@ void Renderer::deviceReset() {
 void Renderer::collect(Canvas& canvas, std::vector<int>& order) {
   canvas.clear();
   order.clear();
-  const auto& objects = engine_.objects();
   auto takeNew = [&](size_t from) {
     for (size_t k = from; k < canvas.commands().size(); ++k) order.push_back(int(k));
   };
@@ -182,22 +182,19 @@ void Renderer::collect(Canvas& canvas, std::vector<int>& order) {
     viewOf_.resize(canvas.commands().size(), int(views_.size()));
     views_.push_back(v);
   };
+  const std::vector<Drawables::Entry>& drawn = engine_.service<Drawables>().entries();
   for (Camera* cam : Camera::all(engine_)) {
     size_t viewFrom = canvas.commands().size();
     bool gui = cam->gameObject().tag() == kGuiCameraTag;
     if (gui) {
-      std::vector<std::pair<Widget*, size_t>> widgets;
-      for (size_t i = 0; i < objects.size(); ++i) {
-        GameObject& o = *objects[i];
-        if (!o.activeInHierarchy()) continue;
-        for (auto& comp : o.components())
-          if (auto* w = dynamic_cast<Widget*>(comp.get()); w && w->isRunning())
-            widgets.push_back({w, i});
-      }
+      std::vector<Widget*>& widgets = widgets_;
+      widgets.clear();
+      for (const Drawables::Entry& d : drawn)
+        if (d.kind == Drawables::Kind::Widget) widgets.push_back(static_cast<Widget*>(d.component));
       std::stable_sort(widgets.begin(), widgets.end(),
-                       [](auto& a, auto& b) { return a.first->depth < b.first->depth; });
+                       [](const Widget* a, const Widget* b) { return a->depth < b->depth; });
       size_t from = canvas.commands().size();
-      for (auto& [w, i] : widgets) {
+      for (Widget* w : widgets) {
         canvas.setSource(w);
         w->draw(canvas, *cam);
       }
@@ -207,19 +204,15 @@ void Renderer::collect(Canvas& canvas, std::vector<int>& order) {
     }
     std::vector<Pending>& pending = pending_;
     pending.clear();
-    for (size_t i = 0; i < objects.size(); ++i) {
-      GameObject& o = *objects[i];
-      if (!o.activeInHierarchy()) continue;
-      for (auto& comp : o.components()) {
-        if (!comp->isRunning()) continue;
-        if (auto* s = dynamic_cast<SpriteRenderer*>(comp.get())) {
-          addSprite(canvas, *s, *cam, pending, i);
-        } else if (auto* sh = dynamic_cast<ShapeRenderer*>(comp.get())) {
-          addShape(canvas, *sh, *cam, pending, i);
-        } else if (auto* e = dynamic_cast<ParticleEffect*>(comp.get())) {
-          addParticles(canvas, *e, *cam, pending, i);
-        }
-      }
+    // Entries are in the objects' order; it breaks the ties of depth and order.
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      const Drawables::Entry& d = drawn[i];
+      if (d.kind == Drawables::Kind::Sprite)
+        addSprite(canvas, *static_cast<SpriteRenderer*>(d.component), *cam, pending, i);
+      else if (d.kind == Drawables::Kind::Shape)
+        addShape(canvas, *static_cast<ShapeRenderer*>(d.component), *cam, pending, i);
+      else if (d.kind == Drawables::Kind::Particles)
+        addParticles(canvas, *static_cast<ParticleEffect*>(d.component), *cam, pending, i);
     }
     std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
       if (a.z != b.z) return a.z > b.z;
@@ -231,12 +224,11 @@ void Renderer::collect(Canvas& canvas, std::vector<int>& order) {
     endView(*cam, viewFrom);
   }
   size_t from = canvas.commands().size();
-  for (auto& o : objects) {
-    if (!o->activeInHierarchy()) continue;
-    if (auto* t = o->get<PlainText>(); t && t->isRunning()) {
-      canvas.setSource(t);
-      t->draw(canvas);
-    }
+  for (const Drawables::Entry& d : drawn) {
+    if (d.kind != Drawables::Kind::Text) continue;
+    auto* t = static_cast<PlainText*>(d.component);
+    canvas.setSource(t);
+    t->draw(canvas);
   }
   takeNew(from);
   viewOf_.resize(canvas.commands().size(), -1);

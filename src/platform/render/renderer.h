@@ -16,6 +16,7 @@ class Camera;
 class Engine;
 class Canvas;
 class TextureCache;
+class Widget;
 
 // Draws the scene into an SDL renderer (a window's or an offscreen one): each
 // camera in depth order, world sprites, shapes and particle puffs sorted far
@@ -92,6 +93,7 @@ class Renderer {
   Canvas current_, last_;
   std::vector<int> order_, lastOrder_;
   std::vector<Pending> pending_;
+  std::vector<Widget*> widgets_;
   std::vector<Seen> seen_, lastSeen_;        // sorted by key
   std::vector<char> inLayer_, lastInLayer_;  // per position in order_, lastOrder_
   std::vector<SDL_Rect> dirty_;

@@ -2,6 +2,7 @@
 
 #include "platform/anim/sprite_clip.h"
 #include "platform/class_registry.h"
+#include "platform/drawables.h"
 
 namespace pb {
 
@@ -28,5 +29,8 @@ void SpriteRenderer::clearFrame() {
   frameScale_ = glm::vec2(1.0f);
   frameRotation_ = 0.0f;
 }
+
+void SpriteRenderer::onEnable() { Drawables::add(*this, Drawables::Kind::Sprite); }
+void SpriteRenderer::onDisable() { Drawables::remove(*this); }
 
 }  // namespace pb

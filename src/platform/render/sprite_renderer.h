@@ -3,11 +3,10 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "platform/anim/sprite_pose.h"
 #include "platform/component.h"
 
 namespace pb {
-
-struct SpriteFrame;
 
 // Draws its object as a picture facing the camera: an emoji (any text that is
 // not a file name) or a PNG file below content/. The picture is centred on
@@ -15,7 +14,7 @@ struct SpriteFrame;
 // scale; a half turn about the vertical axis (or a negative x scale) mirrors
 // it, a turn about the view axis rotates it. Farther objects (larger z) are
 // drawn first; `order` breaks ties.
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Component, public SpritePose {
  public:
   std::string picture;           // "🐄" or "pictures/sun.png"
   glm::vec2 size{100.0f, 0.0f};  // world units; height 0 follows the picture's aspect
@@ -25,8 +24,8 @@ class SpriteRenderer : public Component {
   int order = 0;         // among sprites at the same depth, higher is drawn later
 
   // The pose set by a sprite animator; the default is the plain picture.
-  void setFrame(const SpriteFrame& frame);
-  void clearFrame();
+  void setFrame(const SpriteFrame& frame) override;
+  void clearFrame() override;
   // What is drawn this frame.
   const std::string& shownPicture() const {
     return framePicture_.empty() ? picture : framePicture_;
@@ -34,6 +33,10 @@ class SpriteRenderer : public Component {
   glm::vec2 frameOffset() const { return frameOffset_; }
   glm::vec2 frameScale() const { return frameScale_; }
   float frameRotation() const { return frameRotation_; }  // degrees
+
+  // On the engine's list of what draws while it runs.
+  void onEnable() final;
+  void onDisable() final;
 
  private:
   std::string framePicture_;
