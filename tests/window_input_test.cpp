@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/input_state.h"
+#include "platform/input/touch_tracker.h"
 
 namespace pb {
 namespace {

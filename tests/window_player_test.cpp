@@ -17,8 +17,8 @@
 #include "app/player.h"
 #include "app/scripted_input.h"
 #include "app/window_clock.h"
-#include "platform/engine.h"
-#include "platform/screen_point.h"
+#include "platform/core/engine.h"
+#include "platform/input/screen_point.h"
 #include "test_files.h"
 
 namespace pb {

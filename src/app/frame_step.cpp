@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "app/scripted_input.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 

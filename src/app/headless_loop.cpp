@@ -7,7 +7,7 @@
 #include "app/frame_step.h"
 #include "app/player_options.h"
 #include "app/scripted_input.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"

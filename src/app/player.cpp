@@ -15,7 +15,7 @@
 #include "app/scene_dump.h"
 #include "app/scripted_input.h"
 #include "app/window_loop.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/services/day_clock.h"
 
 namespace pb {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/input_recorder.h"
-#include "platform/input_state.h"
+#include "platform/input/touch_tracker.h"
 
 namespace pb {
 

@@ -17,7 +17,7 @@
 #include "platform/assets/picture_sheets.h"
 #include "platform/assets/sheets_ahead.h"
 #include "platform/audio/audio_mixer.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/render/png_file.h"
 #include "platform/render/renderer.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/drawables.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/render/drawables.h"
 
 namespace pb {
 
@@ -90,7 +90,7 @@ std::vector<ParticleEffect::Particle> ParticleEffect::particles() const {
   return out;
 }
 
-void ParticleEffect::onEnable() { Drawables::add(*this, Drawables::Kind::Particles); }
+void ParticleEffect::onEnable() { Drawables::add(*this, Drawables::Kind::Particles, this); }
 void ParticleEffect::onDisable() { Drawables::remove(*this); }
 
 }  // namespace pb

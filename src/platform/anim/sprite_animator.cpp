@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/anim/sprite_pose.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace pb {
 
@@ -88,7 +88,7 @@ double SpriteAnimator::nextChangeIn() const {
 
 void SpriteAnimator::applyFrame() {
   const SpriteClip* c = currentClip();
-  auto* sprite = gameObject().get<SpritePose>();
+  auto* sprite = gameObject().get<SpriteRenderer>();
   if (!c || !sprite || c->frames.empty()) return;
   sprite->setFrame(c->frames[currentFrame()]);
 }

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "platform/anim/sprite_clip.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace pb {
 
-// Plays named frame animations on the sprite of its object (its SpritePose),
-// timed on the game clock. A once-clip stops on its last frame, which stays
-// shown; a loop clip plays until another clip starts or stop() is called.
-// Every start of a clip is traced as "anim <path> <clip>".
+// Plays named frame animations on the sprite renderer of its object, timed on
+// the game clock. A once-clip stops on its last frame, which stays shown; a
+// loop clip plays until another clip starts or stop() is called. Every start
+// of a clip is traced as "anim <path> <clip>".
 class SpriteAnimator : public Component {
  public:
   std::vector<SpriteClip> clips;

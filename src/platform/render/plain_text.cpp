@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/class_registry.h"
-#include "platform/drawables.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/render/canvas.h"
+#include "platform/render/drawables.h"
 
 namespace pb {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/anim/particle_effect.h"
-#include "platform/camera.h"
-#include "platform/drawables.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/input/camera.h"
 #include "platform/render/canvas.h"
+#include "platform/render/drawables.h"
+#include "platform/render/particle_drawing.h"
 #include "platform/render/plain_text.h"
 #include "platform/render/shape_raster.h"
 #include "platform/render/shape_renderer.h"
@@ -75,18 +75,18 @@ void addShape(Canvas& canvas, const ShapeRenderer& s, const Camera& cam, std::ve
   canvas.add(shapePictureCommand(s.shape == "ellipse", s.size, s.cornerRadius, f, s.color, bottom));
 }
 
-void addParticles(Canvas& canvas, const ParticleEffect& e, const Camera& cam,
-                  std::vector<Pending>& out, size_t index) {
+void addParticles(Canvas& canvas, const Component& owner, const ParticleDrawing& e,
+                  const Camera& cam, std::vector<Pending>& out, size_t index) {
   auto parts = e.particles();
-  if (parts.empty() || !canvas.textures().picture(e.picture)) return;
+  if (parts.empty() || !canvas.textures().picture(e.particlePicture())) return;
   float ppu = cam.pixelHeight() / (2.0f * std::max(1e-6f, cam.orthographicSize));
-  out.push_back({e.gameObject().position().z - 0.01f, 1000, index, int(canvas.commands().size()),
-                 int(parts.size())});
-  canvas.setSource(&e);
+  out.push_back({owner.gameObject().position().z - 0.01f, 1000, index,
+                 int(canvas.commands().size()), int(parts.size())});
+  canvas.setSource(&owner);
   for (auto& q : parts) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Picture;
-    c.key = e.picture;
+    c.key = e.particlePicture();
     c.center = cam.worldToScreenPoint(q.position);
     c.size = glm::vec2(q.size * ppu);
     c.angle = q.rotation;
@@ -204,7 +204,7 @@ void Renderer::collect(Canvas& canvas, std::vector<int>& order) {
     }
     std::vector<Pending>& pending = pending_;
     pending.clear();
-    // Entries are in the objects' order; it breaks the ties of depth and order.
+    // The list is in the objects' order, which breaks ties of depth and order.
     for (size_t i = 0; i < drawn.size(); ++i) {
       const Drawables::Entry& d = drawn[i];
       if (d.kind == Drawables::Kind::Sprite)
@@ -212,7 +212,7 @@ void Renderer::collect(Canvas& canvas, std::vector<int>& order) {
       else if (d.kind == Drawables::Kind::Shape)
         addShape(canvas, *static_cast<ShapeRenderer*>(d.component), *cam, pending, i);
       else if (d.kind == Drawables::Kind::Particles)
-        addParticles(canvas, *static_cast<ParticleEffect*>(d.component), *cam, pending, i);
+        addParticles(canvas, *d.component, *d.particles, *cam, pending, i);
     }
     std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
       if (a.z != b.z) return a.z > b.z;

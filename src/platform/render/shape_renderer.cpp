@@ -1,7 +1,7 @@
 #include "platform/render/shape_renderer.h"
 
-#include "platform/class_registry.h"
-#include "platform/drawables.h"
+#include "platform/core/class_registry.h"
+#include "platform/render/drawables.h"
 
 namespace pb {
 

@@ -3,10 +3,11 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "platform/anim/sprite_pose.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace pb {
+
+struct SpriteFrame;
 
 // Draws its object as a picture facing the camera: an emoji (any text that is
 // not a file name) or a PNG file below content/. The picture is centred on
@@ -14,7 +15,7 @@ namespace pb {
 // scale; a half turn about the vertical axis (or a negative x scale) mirrors
 // it, a turn about the view axis rotates it. Farther objects (larger z) are
 // drawn first; `order` breaks ties.
-class SpriteRenderer : public Component, public SpritePose {
+class SpriteRenderer : public Component {
  public:
   std::string picture;           // "🐄" or "pictures/sun.png"
   glm::vec2 size{100.0f, 0.0f};  // world units; height 0 follows the picture's aspect
@@ -24,8 +25,8 @@ class SpriteRenderer : public Component, public SpritePose {
   int order = 0;         // among sprites at the same depth, higher is drawn later
 
   // The pose set by a sprite animator; the default is the plain picture.
-  void setFrame(const SpriteFrame& frame) override;
-  void clearFrame() override;
+  void setFrame(const SpriteFrame& frame);
+  void clearFrame();
   // What is drawn this frame.
   const std::string& shownPicture() const {
     return framePicture_.empty() ? picture : framePicture_;

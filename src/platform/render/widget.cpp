@@ -1,6 +1,6 @@
 #include "platform/render/widget.h"
 
-#include "platform/drawables.h"
+#include "platform/render/drawables.h"
 
 namespace pb {
 
