@@ -25,7 +25,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input_state.h"
 #include "platform/input/camera.h"
-#include "platform/input/screen_point.h"
+#include "platform/ui/screen_point.h"
 #include "platform/input/touch_tracker.h"
 
 namespace pb::test {

@@ -18,7 +18,7 @@
 #include "app/scripted_input.h"
 #include "app/window_clock.h"
 #include "platform/core/engine.h"
-#include "platform/input/screen_point.h"
+#include "platform/ui/screen_point.h"
 #include "test_files.h"
 
 namespace pb {

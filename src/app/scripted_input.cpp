@@ -10,7 +10,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/input_state.h"
-#include "platform/input/screen_point.h"
+#include "platform/ui/screen_point.h"
 #include "platform/input/touch_tracker.h"
 
 namespace pb {

@@ -49,6 +49,31 @@ bool startVideo() {
 #endif
 }
 
+// Without a screen to show it on SDL falls back to drawing into memory, and
+// the game would run unseen: only a driver asked for by name
+// (SDL_VIDEODRIVER, as the tests do) may be one without a screen.
+bool onADisplay() {
+  if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  for (const char* unseen : {"offscreen", "dummy", "evdev"})
+    if (SDL_strcasecmp(driver, unseen) == 0) return false;
+  return true;
+}
+
+std::string noDisplayMessage() {
+  auto named = [](const char* variable) {
+    const char* v = std::getenv(variable);
+    return std::string(variable) +
+           (v && *v ? "=" + std::string(v) + " did not answer" : " is not set");
+  };
+  return "picturebook: no display found (" + named("DISPLAY") + ", " + named("WAYLAND_DISPLAY") +
+         "), so no window can open.\n"
+         "  Run without a window:  picturebook --headless --frames 300 --screenshot menu.png@120\n"
+         "  (scripts/run passes the same options on), or in a virtual display:  "
+         "xvfb-run scripts/run\n";
+}
+
 bool saveWindowPng(SDL_Renderer* r, const std::filesystem::path& file) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r, &w, &h);
@@ -119,6 +144,10 @@ bool WindowSession::open(double now) {
     return false;
   }
   sdlStarted_ = true;
+  if (!onADisplay()) {
+    std::cerr << noDisplayMessage();
+    return false;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   renderer_ = createWindowRenderer(
@@ -231,16 +260,16 @@ void WindowSession::draw() {
   bool shot = step_.wantsScreenshot();
   if (drawer_->draw(mustDraw_ || shot)) {
     if (shot)
-      ok_ = step_.takeScreenshots(
-                [&](const std::filesystem::path& f) { return saveWindowPng(renderer_, f); }) &&
-            ok_;
+      ok_ = step_.takeScreenshots([&](const std::filesystem::path& f) {
+        return saveWindowPng(renderer_, f);
+      }) && ok_;
     SDL_RenderPresent(renderer_);
     if (!presented_) {
       presented_ = true;
       // Start-up can be timed from outside by this line.
-      long ms = std::lround(std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - started_)
-                                .count());
+      long ms = std::lround(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+              .count());
       engine_.trace().event("first-frame",
                             rendererName(renderer_) + " " + std::to_string(ms) + "ms");
     }
@@ -284,8 +313,7 @@ void runWindowLoop(WindowSession& window, WindowClock& clock,
 }
 
 double SteadyWindowClock::now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool SteadyWindowClock::waitEvent(SDL_Event& e, double until) {
