@@ -229,15 +229,7 @@ void FrameComposer::drawWhole(glm::ivec2 screen) {
     if (!layered || !inLayer_[i]) target_.draw(now_.commands[now_.order[i]], screen, layered);
 }
 
-bool FrameComposer::drawChanges() {
-  // Only between two frames on the same layer, where it was, with the
-  // moving things in the same order (a change of order shows where they
-  // overlap).
-  if (!lastLayered_ || layerKeys_.empty() || composedKeys_ != layerKeys_ || !layerHeld_ ||
-      composedView_ != layerView_ || layerOrigin_ != lastLayerOrigin_)
-    return false;
-  const auto& now = now_.commands;
-  const auto& before = last_.commands;
+bool FrameComposer::sameMovingThings() const {
   const auto& order = now_.order;
   const auto& lastOrder = last_.order;
   auto keyOf = [](const DrawCommand& c) { return Key{c.source, c.part}; };
@@ -245,24 +237,25 @@ bool FrameComposer::drawChanges() {
   for (size_t i = 0; i < order.size(); ++i) {
     if (inLayer_[i]) continue;
     while (j < lastOrder.size() && lastInLayer_[j]) ++j;
-    if (j == lastOrder.size() || keyOf(now[order[i]]) != keyOf(before[lastOrder[j]]))
+    if (j == lastOrder.size() ||
+        keyOf(now_.commands[order[i]]) != keyOf(last_.commands[lastOrder[j]]))
       return false;
     ++j;
   }
   while (j < lastOrder.size() && lastInLayer_[j]) ++j;
-  if (j != lastOrder.size()) return false;
+  return j == lastOrder.size();
+}
 
+void FrameComposer::findChangedPlaces() {
   // Where something changed: its old and its new place, joined where they
-  // overlap (a figure's two places mostly do). Each such place is drawn
-  // again alone: the layer, then every moving thing that reaches into it,
-  // held inside it.
+  // overlap (a figure's two places mostly do).
   dirty_.clear();
-  j = 0;
-  for (size_t i = 0; i < order.size(); ++i) {
+  size_t j = 0;
+  for (size_t i = 0; i < now_.order.size(); ++i) {
     if (inLayer_[i]) continue;
     while (lastInLayer_[j]) ++j;
-    const DrawCommand& a = now[order[i]];
-    const DrawCommand& b = before[lastOrder[j++]];
+    const DrawCommand& a = now_.commands[now_.order[i]];
+    const DrawCommand& b = last_.commands[last_.order[j++]];
     if (a.looksLike(b)) continue;
     dirty_.push_back(a.bounds());
     dirty_.push_back(b.bounds());
@@ -277,6 +270,18 @@ bool FrameComposer::drawChanges() {
           join = true;
         }
   }
+}
+
+bool FrameComposer::drawChanges() {
+  // Only between two frames on the same layer, where it was, with the
+  // moving things in the same order (a change of order shows where they
+  // overlap).
+  if (!lastLayered_ || layerKeys_.empty() || composedKeys_ != layerKeys_ || !layerHeld_ ||
+      composedView_ != layerView_ || layerOrigin_ != lastLayerOrigin_ || !sameMovingThings())
+    return false;
+  // Each changed place is drawn again alone: the layer, then every moving
+  // thing that reaches into it, held inside it.
+  findChangedPlaces();
   const glm::ivec2 area = lastScreen_;
   const PixelRect screen{0, 0, area.x, area.y};
   redrawn_ = 0;
@@ -286,9 +291,9 @@ bool FrameComposer::drawChanges() {
     target_.clip(&r);
     target_.copyLayer({r.x - layerOrigin_.x, r.y - layerOrigin_.y, r.w, r.h}, r);
     redrawn_ += r.area();
-    for (size_t i = 0; i < order.size(); ++i) {
-      if (inLayer_[i]) continue;
-      if (overlaps(now[order[i]].bounds(), r)) target_.draw(now[order[i]], area, true);
+    for (size_t i = 0; i < now_.order.size(); ++i) {
+      const DrawCommand& c = now_.commands[now_.order[i]];
+      if (!inLayer_[i] && overlaps(c.bounds(), r)) target_.draw(c, area, true);
     }
   }
   target_.clip(nullptr);

@@ -77,6 +77,10 @@ class FrameComposer {
   void chooseLayer(glm::ivec2 screen);
   void pickLayer(const void* view);
   void drawWhole(glm::ivec2 screen);
+  // The moving things are the same, in the same order, as in the last frame.
+  bool sameMovingThings() const;
+  // dirty_: the places where a moving thing changed, old and new, joined.
+  void findChangedPlaces();
   bool drawChanges();
   bool composeLayer(glm::ivec2 screen);
 

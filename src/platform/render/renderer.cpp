@@ -112,87 +112,89 @@ void Renderer::deviceReset() {
   composer_.deviceReset();
 }
 
-void Renderer::collect() {
-  Canvas& canvas = canvas_;
+void Renderer::takeNew(size_t from) {
+  for (size_t k = from; k < canvas_.commands().size(); ++k) composer_.frame().order.push_back(int(k));
+}
+
+// Each camera's commands are marked with it; in software its picture is put
+// on whole pixels (moved by less than half a pixel), so that when the camera
+// slides, what stands in its world moves by whole pixels.
+void Renderer::endView(const Camera& cam, size_t from) {
+  glm::vec2 origin = cam.worldToScreenPoint({0.0f, 0.0f, 0.0f});
+  FrameComposer::View v{&cam, origin, cam.worldToScreenVector({1.0f, 0.0f, 0.0f}),
+                        cam.worldToScreenVector({0.0f, 1.0f, 0.0f})};
+  if (target_->keepsPixels() && std::isfinite(origin.x) && std::isfinite(origin.y)) {
+    v.origin = glm::round(origin);
+    glm::vec2 by = v.origin - origin;
+    if (by != glm::vec2(0.0f))
+      for (size_t k = from; k < canvas_.commands().size(); ++k) canvas_.commands()[k].moveBy(by);
+  }
   FrameComposer::Frame& frame = composer_.frame();
-  std::vector<int>& order = frame.order;
-  std::vector<FrameComposer::View>& views = frame.views;
-  std::vector<int>& viewOf = frame.viewOf;
-  canvas.clear();
-  order.clear();
-  auto takeNew = [&](size_t from) {
-    for (size_t k = from; k < canvas.commands().size(); ++k) order.push_back(int(k));
-  };
-  views.clear();
-  viewOf.clear();
-  const bool keepsPixels = target_->keepsPixels();
-  // Each camera's commands are marked with it; in software its picture is
-  // put on whole pixels (moved by less than half a pixel), so that when the
-  // camera slides, what stands in its world moves by whole pixels.
-  auto endView = [&](const Camera& cam, size_t from) {
-    glm::vec2 origin = cam.worldToScreenPoint({0.0f, 0.0f, 0.0f});
-    FrameComposer::View v{&cam, origin, cam.worldToScreenVector({1.0f, 0.0f, 0.0f}),
-                          cam.worldToScreenVector({0.0f, 1.0f, 0.0f})};
-    if (keepsPixels && std::isfinite(origin.x) && std::isfinite(origin.y)) {
-      v.origin = glm::round(origin);
-      glm::vec2 by = v.origin - origin;
-      if (by != glm::vec2(0.0f))
-        for (size_t k = from; k < canvas.commands().size(); ++k) canvas.commands()[k].moveBy(by);
-    }
-    viewOf.resize(canvas.commands().size(), int(views.size()));
-    views.push_back(v);
-  };
+  frame.viewOf.resize(canvas_.commands().size(), int(frame.views.size()));
+  frame.views.push_back(v);
+}
+
+void Renderer::collectWidgets(const Camera& gui, const std::vector<Drawables::Entry>& drawn) {
+  widgets_.clear();
+  for (const Drawables::Entry& d : drawn)
+    if (d.kind == Drawables::Kind::Widget) widgets_.push_back(static_cast<Widget*>(d.component));
+  std::stable_sort(widgets_.begin(), widgets_.end(),
+                   [](const Widget* a, const Widget* b) { return a->depth < b->depth; });
+  size_t from = canvas_.commands().size();
+  for (Widget* w : widgets_) {
+    canvas_.setSource(w);
+    w->draw(canvas_, gui);
+  }
+  takeNew(from);
+}
+
+void Renderer::collectWorld(const Camera& cam, const std::vector<Drawables::Entry>& drawn) {
+  pending_.clear();
+  // The list is in the objects' order, which breaks ties of depth and order.
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const Drawables::Entry& d = drawn[i];
+    if (d.kind == Drawables::Kind::Sprite)
+      addSprite(canvas_, *static_cast<SpriteRenderer*>(d.component), cam, pending_, i);
+    else if (d.kind == Drawables::Kind::Shape)
+      addShape(canvas_, *static_cast<ShapeRenderer*>(d.component), cam, pending_, i);
+    else if (d.kind == Drawables::Kind::Particles)
+      addParticles(canvas_, *d.component, *d.particles, cam, pending_, i);
+  }
+  std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+    if (a.z != b.z) return a.z > b.z;
+    if (a.order != b.order) return a.order < b.order;
+    return a.index < b.index;
+  });
+  std::vector<int>& order = composer_.frame().order;
+  for (auto& p : pending_)
+    for (int k = 0; k < p.count; ++k) order.push_back(p.first + k);
+}
+
+void Renderer::collect() {
+  FrameComposer::Frame& frame = composer_.frame();
+  canvas_.clear();
+  frame.order.clear();
+  frame.views.clear();
+  frame.viewOf.clear();
   const std::vector<Drawables::Entry>& drawn = engine_.service<Drawables>().entries();
   for (Camera* cam : Camera::all(engine_)) {
-    size_t viewFrom = canvas.commands().size();
-    bool gui = cam->gameObject().tag() == kGuiCameraTag;
-    if (gui) {
-      std::vector<Widget*>& widgets = widgets_;
-      widgets.clear();
-      for (const Drawables::Entry& d : drawn)
-        if (d.kind == Drawables::Kind::Widget) widgets.push_back(static_cast<Widget*>(d.component));
-      std::stable_sort(widgets.begin(), widgets.end(),
-                       [](const Widget* a, const Widget* b) { return a->depth < b->depth; });
-      size_t from = canvas.commands().size();
-      for (Widget* w : widgets) {
-        canvas.setSource(w);
-        w->draw(canvas, *cam);
-      }
-      takeNew(from);
-      endView(*cam, viewFrom);
-      continue;
-    }
-    std::vector<Pending>& pending = pending_;
-    pending.clear();
-    // The list is in the objects' order, which breaks ties of depth and order.
-    for (size_t i = 0; i < drawn.size(); ++i) {
-      const Drawables::Entry& d = drawn[i];
-      if (d.kind == Drawables::Kind::Sprite)
-        addSprite(canvas, *static_cast<SpriteRenderer*>(d.component), *cam, pending, i);
-      else if (d.kind == Drawables::Kind::Shape)
-        addShape(canvas, *static_cast<ShapeRenderer*>(d.component), *cam, pending, i);
-      else if (d.kind == Drawables::Kind::Particles)
-        addParticles(canvas, *d.component, *d.particles, *cam, pending, i);
-    }
-    std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-      if (a.z != b.z) return a.z > b.z;
-      if (a.order != b.order) return a.order < b.order;
-      return a.index < b.index;
-    });
-    for (auto& p : pending)
-      for (int k = 0; k < p.count; ++k) order.push_back(p.first + k);
-    endView(*cam, viewFrom);
+    size_t from = canvas_.commands().size();
+    if (cam->gameObject().tag() == kGuiCameraTag)
+      collectWidgets(*cam, drawn);
+    else
+      collectWorld(*cam, drawn);
+    endView(*cam, from);
   }
-  size_t from = canvas.commands().size();
+  size_t from = canvas_.commands().size();
   for (const Drawables::Entry& d : drawn) {
     if (d.kind != Drawables::Kind::Text) continue;
     auto* t = static_cast<PlainText*>(d.component);
-    canvas.setSource(t);
-    t->draw(canvas);
+    canvas_.setSource(t);
+    t->draw(canvas_);
   }
   takeNew(from);
-  viewOf.resize(canvas.commands().size(), -1);
-  canvas.commands().swap(frame.commands);
+  frame.viewOf.resize(canvas_.commands().size(), -1);
+  canvas_.commands().swap(frame.commands);
 }
 
 bool Renderer::draw(bool force) {

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/render/canvas.h"
+#include "platform/render/drawables.h"
 #include "platform/render/frame_composer.h"
 
 struct SDL_Renderer;
 
 namespace pb {
 
+class Camera;
 class Engine;
 class SdlDrawTarget;
 class TextureCache;
@@ -48,6 +50,13 @@ class Renderer {
  private:
   // This frame's draw commands, draw order and cameras, into the composer's frame.
   void collect();
+  // The interface camera's widgets by depth; a world camera's things far to near.
+  void collectWidgets(const Camera& gui, const std::vector<Drawables::Entry>& drawn);
+  void collectWorld(const Camera& cam, const std::vector<Drawables::Entry>& drawn);
+  // The camera's commands, from canvas command `from` on, are marked as its.
+  void endView(const Camera& cam, size_t from);
+  // Canvas commands from `from` on are drawn in the order they came.
+  void takeNew(size_t from);
 
   Engine& engine_;
   std::unique_ptr<TextureCache> textures_;
