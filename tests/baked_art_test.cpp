@@ -234,9 +234,9 @@ TEST_F(BakeTool, DamagedSheetsAndIndexRectanglesAreRefusedWithTheirReason) {
     if (cow) SDL_FreeSurface(cow);
     SheetsAhead ahead(content, {"art/sheet-0.png"});
     bool sheetRefused = std::string(c.name).starts_with("sheet");
-    auto taken = ahead.take();  // the sheets taken are ours to free
+    auto taken = ahead.take();
     EXPECT_EQ(taken.size(), sheetRefused ? 0u : 1u) << c.name;
-    for (auto& sheet : taken) SDL_FreeSurface(sheet.second);
+    for (auto& [sheet, surface] : taken) SDL_FreeSurface(surface);
   }
 }
 
