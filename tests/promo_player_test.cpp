@@ -1,6 +1,7 @@
 // End-to-end: the player's main menu against the local promo server. The
 // first start fetches the banner settings and picture; the second shows the
-// new-game button, its dialog with the picture, and opens the Android link.
+// new-game button, its dialog with the picture, and opens the Android link
+// behind the parental gate.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,7 +14,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "parent_area/parent_check.h"
 #include "platform/assets/picture_codec.h"
+#include "platform/services/random.h"
 #include "test_files.h"
 
 extern char** environ;
@@ -121,13 +124,26 @@ TEST_F(PromoPlayerTest, SecondStartOffersTheNewGameAndOpensItsAndroidLink) {
     return std::to_string(int(640 + ux * px)) + " " + std::to_string(int(360 - uy * px));
   };
   double right = 768.0 * 1280 / 720 / 2;
+  // "Get it" shows the parental gate; its keys (digits of a run with seed 7,
+  // the first the gate draws) open the store once the third is right.
+  pb::SeedSource seeds(7);
+  auto digits = pb::ParentCheck::drawDigits(seeds.next());
+  auto key = [&](int d) { return "GUI/Gate/Key" + std::to_string(d); };
   std::ofstream(dir / "input.txt") << "5 tap " << at(right - 110, -384 + 100) << "\n"
-                                   << "30 tap " << at(0, -200) << "\n";
+                                   << "30 tap " << at(0, -200) << "\n"
+                                   << "50 tap " << key(digits[0]) << "\n"
+                                   << "60 tap " << key(digits[1]) << "\n"
+                                   << "70 tap " << key(digits[2]) << "\n";
   std::string second =
-      player("--platform android --frames 60 --input " + (dir / "input.txt").string() +
-             " --screenshot " + (dir / "dialog.png").string() + "@20");
+      player("--platform android --seed 7 --frames 90 --input " + (dir / "input.txt").string() +
+             " --screenshot " + (dir / "dialog.png").string() + "@20 --screenshot " +
+             (dir / "gate.png").string() + "@45");
   EXPECT_FALSE(has(second, " http ")) << "fetched again: " << second;
-  EXPECT_TRUE(has(second, " open-url market://details?id=org.picturebook.brackenfold\n")) << second;
+  const std::string opened = " open-url market://details?id=org.picturebook.brackenfold\n";
+  EXPECT_TRUE(has(second, opened)) << second;
+  EXPECT_GT(second.find(opened), second.find(" sound " + key(digits[2]) + " "))
+      << "opened before the third digit: " << second;
+  EXPECT_FALSE(has(second, " scene-load Loading")) << "a key reached a level picture: " << second;
 
   // The dialog shows the cached picture: its sky at the banner's top left.
   std::string png = slurp(dir / "dialog.png");

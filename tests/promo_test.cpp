@@ -81,7 +81,7 @@ class PromoTest : public ::testing::Test {
           "children": [{"name": "Words", "components": [{"kind": "UILabel"}]}]},
          {"name": "Dialog", "active": false, "children": [
            {"name": "Banner", "components": [{"kind": "UITexture"}]}]}]},
-      {"name": "Shop", "components": [{"kind": "GuiBanner",
+      {"name": "Shop", "components": [{"kind": "GuiBanner", "ParentCheck": "Promo/Gate",
          "ShopURLGoogle": "market://details?id=shop", "ShopURLApple": "https://apps.example/shop"}]}
     ]})");
     return *menu;
@@ -310,91 +310,122 @@ TEST_F(PromoTest, ACacheThatIsNotAPictureShowsNoPictureAndKeepsTheStore) {
   }
 }
 
-TEST_F(PromoTest, OnAndroidTheNewGameLinkOpensAndTheOfferEnds) {
+// A child must not reach the store by two taps: on Android as on the
+// iPhone, "Get it" shows the parental gate, and only a passed gate opens the
+// platform's link; a cancel, the gate's close control or a gate hidden from
+// elsewhere opens nothing.
+TEST_F(PromoTest, TheStoreLinkOpensOnlyAfterAPassedGateOnEveryPlatform) {
   server.serve("/brackenfold.html", answer());
   start();
   settle();
-  start("/brackenfold.html", "", kToday, PlatformKind::Android);
+  struct Case {
+    PlatformKind platform;
+    const char* link;
+    int languageLines;
+  } cases[] = {{PlatformKind::Android, "market://details?id=forest", 0},
+               {PlatformKind::IPhone, "https://apps.example/forest", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platformName(c.platform));
+    prefs().setInt("BannerStatus", 1);
+    auto ask = [&] {
+      start("/brackenfold.html", "", kToday, c.platform);
+      menu->frame();
+      holder().ShowNewBannerDownloadDialog();
+      holder().DownloadNewGame();
+      return &menu->component<ParentCheck>("Promo/Gate");
+    };
+    auto enter = [&](int digit) {
+      menu->object("Promo/Gate")
+          .getByKind("ParentCheck")
+          ->callOperation("ParentEnterNummer" + std::to_string(digit));
+      menu->seconds(0.15);
+    };
+
+    ParentCheck* gate = ask();
+    EXPECT_EQ(menu->traced("open-url"), 0) << "nothing opens before the gate";
+    EXPECT_EQ(menu->traced("log", "info English"), c.languageLines);
+    EXPECT_TRUE(menu->object("Promo/Gate").activeOwn());
+    menu->seconds(1.0);
+    auto digits = gate->digits();
+    enter(digits[0]);
+    enter(digits[1]);
+    EXPECT_EQ(menu->traced("open-url"), 0);
+    enter(digits[2]);
+    EXPECT_EQ(menu->traced("open-url"), 1);
+    EXPECT_EQ(menu->traced("open-url", c.link), 1);
+    EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
+    EXPECT_FALSE(menu->object("Promo/Dialog").activeOwn());
+    EXPECT_EQ(prefs().getInt("BannerStatus"), 0);
+    EXPECT_FALSE(holder().isScheduled("CheckParentDownloadApp"));
+    start("/brackenfold.html", "", kToday, c.platform);
+    menu->frame();
+    EXPECT_FALSE(buttonShown()) << "the offer ends with the opened link";
+
+    // Two wrong digits cancel: the gate goes, nothing opens.
+    prefs().setInt("BannerStatus", 1);
+    gate = ask();
+    int wrong = 1;
+    while (wrong == gate->digits()[0]) ++wrong;
+    enter(wrong);
+    enter(wrong);
+    EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
+    EXPECT_FALSE(holder().isScheduled("CheckParentDownloadApp"));
+    EXPECT_EQ(menu->traced("open-url"), 0);
+    EXPECT_TRUE(menu->object("Promo/Dialog").activeOwn());
+
+    // The gate's close control gives up as well.
+    ask();
+    holder().CloseParentCheck();
+    menu->seconds(0.15);
+    EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
+    EXPECT_FALSE(holder().isScheduled("CheckParentDownloadApp"));
+
+    // A gate closed from elsewhere ends the poll too.
+    ask();
+    menu->object("Promo/Gate").setActive(false);
+    menu->seconds(0.15);
+    EXPECT_FALSE(holder().isScheduled("CheckParentDownloadApp"));
+    EXPECT_EQ(menu->traced("open-url"), 0);
+
+    // Without the link to open there is no gate and nothing opens.
+    holder().BannerTargetUrlGoogle = "";
+    holder().DownloadNewGame();
+    EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
+    EXPECT_FALSE(holder().isScheduled("CheckParentDownloadApp"));
+  }
+
+  // Elsewhere the dialog opens nothing, gate or not.
+  start("/brackenfold.html", "", kToday, PlatformKind::Other);
   menu->frame();
-  holder().ShowNewBannerDownloadDialog();
-  EXPECT_TRUE(menu->object("Promo/Dialog").activeOwn());
   holder().DownloadNewGame();
-  EXPECT_EQ(menu->traced("open-url", "market://details?id=forest"), 1);
-  EXPECT_FALSE(menu->object("Promo/Dialog").activeOwn());
-  EXPECT_EQ(prefs().getInt("BannerStatus"), 0);
-  start("/brackenfold.html", "", kToday, PlatformKind::Android);
-  menu->frame();
-  EXPECT_FALSE(buttonShown());
+  EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
+  menu->seconds(0.5);
+  EXPECT_EQ(menu->traced("open-url"), 0);
 }
 
-// On the iPhone the store opens only behind the parental gate: the gate
-// reports its result to the banner's poll, which opens the Apple link on a
-// pass and gives up on a cancel.
-TEST_F(PromoTest, OnTheIphoneTheAppleLinkOpensOnlyAfterAPassedGate) {
+// Without a gate to ask, the link stays closed and the log says why.
+TEST_F(PromoTest, AStoreLinkWithoutAGateStaysClosed) {
   server.serve("/brackenfold.html", answer());
   start();
   settle();
-  auto iphone = [&] {
-    start("/brackenfold.html", "", kToday, PlatformKind::IPhone);
-    menu->frame();
-    holder().ShowNewBannerDownloadDialog();
-    holder().DownloadNewGame();
-    return &menu->component<ParentCheck>("Promo/Gate");
-  };
-  auto enter = [&](int digit) {
-    menu->object("Promo/Gate")
-        .getByKind("ParentCheck")
-        ->callOperation("ParentEnterNummer" + std::to_string(digit));
-    menu->seconds(0.15);
-  };
-
-  ParentCheck* gate = iphone();
-  EXPECT_EQ(menu->traced("log", "info English"), 1);
-  EXPECT_TRUE(menu->object("Promo/Gate").activeOwn());
-  menu->seconds(1.0);
-  auto digits = gate->digits();
-  enter(digits[0]);
-  enter(digits[1]);
-  EXPECT_EQ(menu->traced("open-url"), 0);
-  enter(digits[2]);
-  EXPECT_EQ(menu->traced("open-url"), 1);
-  EXPECT_EQ(menu->traced("open-url", "https://apps.example/forest"), 1);
-  EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
-  EXPECT_FALSE(menu->object("Promo/Dialog").activeOwn());
-  EXPECT_EQ(prefs().getInt("BannerStatus"), 0);
-  EXPECT_FALSE(holder().isScheduled("CheckParentDownloadApp"));
-
-  // Two wrong digits cancel: the gate goes, nothing opens.
-  prefs().setInt("BannerStatus", 1);
-  gate = iphone();
-  int wrong = 1;
-  while (wrong == gate->digits()[0]) ++wrong;
-  enter(wrong);
-  enter(wrong);
-  EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
-  EXPECT_FALSE(holder().isScheduled("CheckParentDownloadApp"));
-  EXPECT_EQ(menu->traced("open-url"), 0);
-  EXPECT_TRUE(menu->object("Promo/Dialog").activeOwn());
-
-  // The gate's close control gives up as well.
-  iphone();
-  holder().CloseParentCheck();
-  menu->seconds(0.15);
-  EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
-  EXPECT_FALSE(holder().isScheduled("CheckParentDownloadApp"));
-
-  // A gate closed from elsewhere ends the poll too.
-  iphone();
-  menu->object("Promo/Gate").setActive(false);
-  menu->seconds(0.15);
-  EXPECT_FALSE(holder().isScheduled("CheckParentDownloadApp"));
-  EXPECT_EQ(menu->traced("open-url"), 0);
-
-  // Without both links the iPhone path does nothing.
-  holder().BannerTargetUrlGoogle = "";
+  start("/brackenfold.html", "", kToday, PlatformKind::Android);
+  menu->frame();
+  holder().ParentCheck.reset();
   holder().DownloadNewGame();
-  EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
-  EXPECT_FALSE(holder().isScheduled("CheckParentDownloadApp"));
+  auto& shop = menu->component<GuiBanner>("Shop");
+  shop.ParentCheck = &menu->object("Promo/Button");  // not a gate
+  shop.DownloadApp();
+  menu->seconds(0.5);
+  EXPECT_EQ(menu->traced("open-url"), 0);
+  EXPECT_EQ(
+      menu->traced(
+          "log",
+          "error MoreGameHolder: no parental gate at ParentCheck; the store link stays closed"),
+      1);
+  EXPECT_EQ(
+      menu->traced("log",
+                   "error GuiBanner: no parental gate at ParentCheck; the store link stays closed"),
+      1);
 }
 
 TEST_F(PromoTest, OpeningAndClosingTheDialogHidesTheButtonForThisVisitOnly) {
@@ -416,7 +447,7 @@ TEST_F(PromoTest, OpeningAndClosingTheDialogHidesTheButtonForThisVisitOnly) {
   EXPECT_TRUE(buttonShown());
 }
 
-TEST_F(PromoTest, GuiBannerOpensThePlatformsShopLinkOnly) {
+TEST_F(PromoTest, GuiBannerOpensThePlatformsShopLinkOnlyBehindTheGate) {
   struct Case {
     PlatformKind platform;
     const char* opened;
@@ -424,16 +455,37 @@ TEST_F(PromoTest, GuiBannerOpensThePlatformsShopLinkOnly) {
                {PlatformKind::IPhone, "https://apps.example/shop"},
                {PlatformKind::Other, nullptr}};
   for (auto& c : cases) {
+    SCOPED_TRACE(platformName(c.platform));
     start("/missing", "", kToday, c.platform);
-    menu->component<GuiBanner>("Shop").DownloadApp();
-    EXPECT_EQ(menu->traced("open-url"), c.opened ? 1 : 0);
-    if (c.opened) {
-      EXPECT_EQ(menu->traced("open-url", c.opened), 1);
-    }
+    auto& shop = menu->component<GuiBanner>("Shop");
+    shop.DownloadApp();
+    menu->seconds(0.3);
+    EXPECT_EQ(menu->traced("open-url"), 0);
+    EXPECT_EQ(menu->object("Promo/Gate").activeOwn(), c.opened != nullptr);
+    if (!c.opened) continue;
+    auto digits = menu->component<ParentCheck>("Promo/Gate").digits();
+    for (int d : digits)
+      menu->component<ParentCheck>("Promo/Gate")
+          .callOperation("ParentEnterNummer" + std::to_string(d));
+    menu->seconds(0.15);
+    EXPECT_EQ(menu->traced("open-url"), 1);
+    EXPECT_EQ(menu->traced("open-url", c.opened), 1);
+    EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
+    EXPECT_FALSE(shop.isScheduled("CheckParentDownloadApp"));
+
+    // Cancelled by its close control: nothing opens.
+    menu->clearTrace();
+    shop.DownloadApp();
+    shop.CloseParentCheck();
+    menu->seconds(0.15);
+    EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
+    EXPECT_EQ(menu->traced("open-url"), 0);
   }
   start("/missing", "", kToday, PlatformKind::Android);
   menu->component<GuiBanner>("Shop").ShopURLGoogle = "";
   menu->component<GuiBanner>("Shop").DownloadApp();
+  EXPECT_FALSE(menu->object("Promo/Gate").activeOwn());
+  menu->seconds(0.3);
   EXPECT_EQ(menu->traced("open-url"), 0);
   EXPECT_EQ(menu->traced("log"), 0);
 }

@@ -5,8 +5,8 @@
 
 #include "parent_area/fingers_on.h"
 #include "parent_area/gui_buttons.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/ui/ui_label.h"
 
 namespace pb {
@@ -83,8 +83,10 @@ void ParentCheck::NumberCheck(int nrTap) {
     ++wrongnumbercount;
   if (wrongnumbercount >= 2) {
     resetPanel();
-    if (auto* gb = guiButtons ? guiButtons->get<GuiButtons>() : nullptr) gb->CloseParentCheck();
-    report(1);
+    // The dialog manager's cancel tells this gate's listeners; without one, tell them here.
+    auto* gb = guiButtons ? guiButtons->get<GuiButtons>() : nullptr;
+    if (gb) gb->CloseParentCheck();
+    if (!gb || !(gb->parentCheck == &gameObject())) report(1);
   }
   LabelUpdate();
 }

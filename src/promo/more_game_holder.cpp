@@ -1,8 +1,8 @@
 #include "promo/more_game_holder.h"
 
 #include "parent_area/parent_check.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/services/base64.h"
 #include "platform/services/day_clock.h"
@@ -195,22 +195,6 @@ void MoreGameHolder::setButtonShown(bool shown) {
   if (NewGameDownloadButton) NewGameDownloadButton->setActive(shown);
 }
 
-// The iPhone path asks the parental gate before the store opens: the gate
-// reports its result (2 passed, 1 cancelled) to this component as well as to
-// the dialog manager, and the poll acts on it.
-void MoreGameHolder::showGate() {
-  pb::ParentCheck* gate = ParentCheck ? ParentCheck->get<pb::ParentCheck>() : nullptr;
-  if (!gate) return;
-  gate->addListener(*this, [this](int status) { parentCheckStatus_ = status; });
-  ParentCheck->setActive(true);
-}
-
-void MoreGameHolder::hideGate() {
-  if (!ParentCheck) return;
-  if (auto* gate = ParentCheck->get<pb::ParentCheck>()) gate->removeListener(*this);
-  ParentCheck->setActive(false);
-}
-
 void MoreGameHolder::ShowNewBannerDownloadDialog() {
   if (NewGameDownloadDialog) NewGameDownloadDialog->setActive(true);
   setButtonShown(false);
@@ -221,38 +205,38 @@ void MoreGameHolder::CloseNewBannerDownloadDialog() {
   if (NewGameDownloadDialog) NewGameDownloadDialog->setActive(false);
 }
 
+// A child must not leave the game by two taps on the menu's brightest
+// button: on every platform the store link opens only behind the parental
+// gate, which answers this component's poll (2 passed, 1 cancelled).
 void MoreGameHolder::DownloadNewGame() {
-  parentCheckStatus_ = 0;
   AppServices& app = engine().app();
-  if (app.platform == PlatformKind::Android) {
-    app.openUrl(BannerTargetUrlGoogle);
-    BannerStatus = 0;
-    CloseNewBannerDownloadDialog();
-    SaveLastSettings();
+  bool linked = false;
+  if (app.platform == PlatformKind::Android) linked = !BannerTargetUrlGoogle.empty();
+  if (app.platform == PlatformKind::IPhone) {
+    linked = !BannerTargetUrlApple.empty() && !BannerTargetUrlGoogle.empty();
+    if (linked) engine().log().info(app.systemLanguage);
+  }
+  if (!linked) return;
+  if (!gate_.show(*this, ParentCheck)) {
+    engine().log().error(
+        "MoreGameHolder: no parental gate at ParentCheck; the store link stays closed");
     return;
   }
-  if (app.platform == PlatformKind::IPhone && !BannerTargetUrlApple.empty() &&
-      !BannerTargetUrlGoogle.empty()) {
-    engine().log().info(app.systemLanguage);
-    showGate();
-    cancelScheduled("CheckParentDownloadApp");
-    scheduleRepeating("CheckParentDownloadApp", 0.1, 0.1);
-  }
+  cancelScheduled("CheckParentDownloadApp");
+  scheduleRepeating("CheckParentDownloadApp", 0.1, 0.1);
 }
 
 void MoreGameHolder::CheckParentDownloadApp() {
-  // A gate closed by something else without a result counts as cancelled.
-  if (parentCheckStatus_ != 2 && ParentCheck && !ParentCheck->activeOwn()) parentCheckStatus_ = 1;
-  if (parentCheckStatus_ == 2) {
-    engine().app().openUrl(BannerTargetUrlApple);
-    BannerStatus = 0;
-    CloseNewBannerDownloadDialog();
-    SaveLastSettings();
-  } else if (parentCheckStatus_ != 1) {
-    return;
-  }
-  hideGate();
+  int answer = gate_.answer();
+  if (answer == 0) return;
+  gate_.hide(*this);
   cancelScheduled("CheckParentDownloadApp");
+  if (answer != 2) return;
+  AppServices& app = engine().app();
+  app.openUrl(app.platform == PlatformKind::Android ? BannerTargetUrlGoogle : BannerTargetUrlApple);
+  BannerStatus = 0;
+  CloseNewBannerDownloadDialog();
+  SaveLastSettings();
 }
 
 }  // namespace pb

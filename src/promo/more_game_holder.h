@@ -4,10 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "parent_area/gate_request.h"
 #include "platform/assets/picture_codec.h"
-#include "platform/component.h"
-#include "platform/object_ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
+#include "platform/core/routine.h"
 #include "platform/services/date_time.h"
 
 namespace pb {
@@ -27,7 +28,7 @@ class MoreGameHolder : public Component {
   ObjectRef NewGameDownloadButton;  // the menu button that opens the dialog
   ObjectRef NewGameDownloadDialog;  // the new-game dialog
   ObjectRef NewGameBanner;          // the dialog's picture widget (a UITexture)
-  ObjectRef ParentCheck;            // the parental gate shown before the iPhone store link opens
+  ObjectRef ParentCheck;            // the parental gate shown before a store link opens
 
   // The banner settings, as loaded, fetched and saved.
   int BannerStatus = 0;        // 0: nothing to offer (or offered), else show the new-game button
@@ -44,14 +45,10 @@ class MoreGameHolder : public Component {
   void ShowNewBannerDownloadDialog();
   void CloseNewBannerDownloadDialog();
   void DownloadNewGame();
-  // One step of the parental-gate poll of the iPhone path (every 0.1 s).
+  // One step of the parental-gate poll before the store link (every 0.1 s).
   void CheckParentDownloadApp();
-  // The gate's close control: the iPhone path gives up (status 1).
-  void CloseParentCheck() { parentCheckStatus_ = 1; }
-
-  // The gate's answer on the iPhone path: 2 passed, 1 cancelled.
-  void setParentCheckStatus(int status) { parentCheckStatus_ = status; }
-  int parentCheckStatus() const { return parentCheckStatus_; }
+  // The gate's close control: the store link stays closed.
+  void CloseParentCheck() { gate_.cancel(); }
 
   // Writes the current picture to the cache under `saveAs` (PNG as Base64,
   // width, height), then waits a frame. `imageName` is not read.
@@ -83,13 +80,11 @@ class MoreGameHolder : public Component {
   Routine loadImageUrl(std::shared_ptr<HttpRequest> source);
   void showPicture();
   void setButtonShown(bool shown);
-  void showGate();
-  void hideGate();
 
   Image imgTexture_;
   std::shared_ptr<HttpRequest> imageSource_;
   std::shared_ptr<HttpRequest> settingsRequest_;
-  int parentCheckStatus_ = 0;
+  GateRequest gate_;
   glm::vec2 defaultDisplaySize_{1024.0f, 768.0f};
 };
 

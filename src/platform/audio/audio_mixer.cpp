@@ -7,7 +7,7 @@
 #include "platform/audio/clip_length.h"
 #include "platform/audio/mix_limiter.h"
 #include "platform/audio/mixer_api.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 

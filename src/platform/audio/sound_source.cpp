@@ -3,7 +3,7 @@
 #include "platform/app_services.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/sound_switch.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 
