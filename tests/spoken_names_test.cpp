@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "parent_area/sound_setting_button.h"
-#include "platform/app_services.h"
 #include "platform/audio/sound_source.h"
 #include "platform/audio/sound_switch.h"
 #include "scene_fixture.h"

@@ -1,6 +1,6 @@
 #include "platform/audio/sound_source.h"
 
-#include "platform/app_services.h"
+#include "platform/services/app_services.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/sound_switch.h"
 #include "platform/core/engine.h"
