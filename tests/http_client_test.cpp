@@ -183,13 +183,45 @@ TEST_F(HttpClientTest, MisbehavingServersEndWithinTheDeadlineWhileFramesRunOn) {
   EXPECT_LT(slowestFrame, 0.5);
   EXPECT_GT(frames, 20);
   auto errorOf = [&](size_t i) { return requests[i].second->error(); };
-  for (size_t i : {0, 1})
-    EXPECT_TRUE(errorOf(i).find("too slow") != std::string::npos ||
-                errorOf(i).find("timed out") != std::string::npos)
-        << errorOf(i);
+  for (size_t i : {0, 1}) EXPECT_EQ(errorOf(i), "Timeout was reached");
   EXPECT_NE(errorOf(3).find("larger than"), std::string::npos) << errorOf(3);
   EXPECT_NE(errorOf(4).find("redirects"), std::string::npos) << errorOf(4);
-  EXPECT_NE(errorOf(5).find("\"file\" not supported"), std::string::npos) << errorOf(5);
+  EXPECT_EQ(errorOf(5), "Unsupported protocol");
+}
+
+// Two runs of one script trace alike: a failure's text names its kind and
+// carries no timings ("after 4 ms").
+TEST_F(HttpClientTest, AFailureGivesTheSameTextOnEveryRun) {
+  http.limits(HttpKind::Text).deadline = 0.3;
+  std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/x";
+  for (const std::string& url : {closed, server.url("/silent")}) {
+    std::vector<std::string> errors;
+    for (int run = 0; run < 2; ++run) {
+      auto r = http.get(url);
+      finish(r);
+      errors.push_back(r->error());
+    }
+    EXPECT_EQ(errors[0], errors[1]) << url;
+    for (const char* figure : {" ms", "millisecond", "second"})
+      EXPECT_EQ(errors[0].find(figure), std::string::npos) << url << ": " << errors[0];
+  }
+}
+
+// While a window records, a frame waits on the web for about a frame's time:
+// what has not come by then fails, and the window draws on.
+TEST_F(HttpClientTest, ABoundedWaitFailsWhatHasNotComeWithinIt) {
+  server.serve("/hello.txt", "hello");
+  http.setWaitEachPoll(true, 0.05);
+  auto slow = http.get(server.url("/slow"));
+  auto quick = http.get(server.url("/hello.txt"));
+  engine.step(1.0 / 60.0);
+  for (int i = 0; i < 5 && !quick->done(); ++i) engine.step(1.0 / 60.0);
+  EXPECT_EQ(quick->text(), "hello");
+  EXPECT_TRUE(slow->done());
+  EXPECT_EQ(slow->error(), "no answer within the frame");
+  EXPECT_TRUE(slow->bytes().empty());
+  EXPECT_TRUE(traced(" http-done " + server.url("/slow") + " no answer within the frame"));
+  EXPECT_EQ(http.running(), 0u);
 }
 
 }  // namespace

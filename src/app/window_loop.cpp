@@ -19,6 +19,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/net/picture_worker.h"
 #include "platform/render/png_file.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
@@ -179,8 +180,10 @@ bool WindowSession::open(double now) {
     recorder_ = std::make_unique<InputRecorder>(opt_.record, *opt_.seed, recordedSize_,
                                                 formatDateTime(*opt_.now), opt_.scene);
     input_.record(recorder_.get());
-    // As in the replay, each web answer is seen in the frame after it was asked.
-    engine_.service<HttpClient>().setWaitEachPoll(true);
+    // As in the replay, each web answer is seen in the frame after it was
+    // asked, or fails if it has not come within about a frame.
+    engine_.service<HttpClient>().setWaitEachPoll(true, kRecordedWaitSeconds);
+    engine_.service<PictureWorker>().setWaitEachPoll(true, kRecordedWaitSeconds);
   }
   // Web requests wait until the first picture shows (see startLater).
   engine_.service<HttpClient>().hold(true);

@@ -1,6 +1,7 @@
 #include "promo/more_game_holder.h"
 
 #include "parent_area/parent_check.h"
+#include "platform/net/picture_worker.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
@@ -39,7 +40,21 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
   }
 }
 
+// The longest cache text read back: the Base64 text of the largest picture
+// download.
+constexpr std::size_t kMaxCacheText = (4u << 20) / 3 * 4 + 8;
+
 }  // namespace
+
+std::string MoreGameHolder::pictureKey(const std::string& bannerName) {
+  if (bannerName.empty() || bannerName.size() > 64) return "";
+  for (char c : bannerName) {
+    bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                c == ' ' || c == '.' || c == '_' || c == '-';
+    if (!safe) return "";
+  }
+  return "BannerPicture/" + bannerName;
+}
 
 MoreGameHolder::MoreGameHolder() : BannerUrl(promoEndpoint() + "/brackenfold.html") {}
 
@@ -48,12 +63,14 @@ void MoreGameHolder::start() {
   setButtonShown(BannerStatus != 0);
 }
 
-// The interval test. While a fetch is out, no other starts: an interval of
-// 0 or below would otherwise send a request in every frame.
+// The interval test. While a fetch is out, no other starts, and an interval
+// the server set below a minute counts as a minute: an interval of 0 or
+// below would otherwise send a request in every frame.
 void MoreGameHolder::update() {
   if (settingsRequest_) return;
   DateTime now = engine().service<DayClock>().now();
-  if (daysBetween(BannerLastDate, now) > BannerUpdateInterval) {
+  double interval = std::max(double(BannerUpdateInterval), kShortestIntervalDays);
+  if (daysBetween(BannerLastDate, now) > interval) {
     GetWWWBannerSetting();
     SaveLastSettings();  // still the previous date; the answer's save brings the new one
     BannerLastDate = now;
@@ -73,8 +90,11 @@ void MoreGameHolder::LoadLastSettings() {
   BannerSize.w = p.getFloat("BannerHight", 0.0f);
   BannerTargetUrlApple = p.getString("BannerTargetApple", "");
   BannerTargetUrlGoogle = p.getString("BannerTargetGoogle", "");
-  imgTexture_ = RetriveTexture(BannerName);
+  // The cached picture shows once the worker has decoded it.
+  imgTexture_ = {};
+  imgCacheText_.clear();
   showPicture();
+  startRoutine(showCachedPicture(BannerName));
 }
 
 void MoreGameHolder::SaveLastSettings() {
@@ -104,6 +124,9 @@ Routine MoreGameHolder::WaitForRequest(std::shared_ptr<HttpRequest> request) {
     co_return;
   }
   if (!takeAnswer(request->text())) co_return;
+  // Only the current game's picture is kept: a new name drops the old one.
+  std::string cachedName = engine().prefs().getString("BannerName", "");
+  if (cachedName != BannerName) forgetPicture(cachedName);
   SaveLastSettings();
   UpdateBannerImage();
 }
@@ -133,37 +156,90 @@ bool MoreGameHolder::takeAnswer(const std::string& answer) {
   return true;
 }
 
+// A download still running is not taken over by a later answer (its
+// picture would never show): the later one starts when it has ended.
 void MoreGameHolder::UpdateBannerImage() {
-  imageSource_ = engine().service<HttpClient>().get(BannerImageUrl, HttpKind::Picture);
-  startRoutine(loadImageUrl(imageSource_));
+  nextImage_.emplace(BannerImageUrl, BannerName);
+  if (!imageSource_) startImageDownload();
 }
 
-Routine MoreGameHolder::loadImageUrl(std::shared_ptr<HttpRequest> source) {
+void MoreGameHolder::startImageDownload() {
+  if (!nextImage_) return;
+  auto [url, name] = std::move(*nextImage_);
+  nextImage_.reset();
+  imageSource_ = engine().service<HttpClient>().get(url, HttpKind::Picture);
+  startRoutine(loadImageUrl(imageSource_, std::move(name)));
+}
+
+Routine MoreGameHolder::loadImageUrl(std::shared_ptr<HttpRequest> source, std::string name) {
   while (!source->done()) co_await seconds(0.5);
-  if (source != imageSource_) co_return;  // a later answer's download took over
-  imageSource_.reset();
-  std::optional<Image> downloaded;
-  if (!source->failed()) downloaded = decodePicture(source->bytes());
-  if (downloaded) {
-    imgTexture_ = std::move(*downloaded);
-    showPicture();
-    startRoutine(SaveTexture(BannerName, BannerName));
-  } else {
-    // A download that failed or does not decode leaves the cache alone; the
-    // dialog shows what is cached under the current name (or nothing).
-    imgTexture_ = RetriveTexture(BannerName);
-    showPicture();
+  std::shared_ptr<PictureJob> job;
+  if (!source->failed()) {
+    // Decoded (and made into its cache text) off the frame loop.
+    job = engine().service<PictureWorker>().decode(source->bytes(), "banner \"" + name + "\"",
+                                                   true);
+    co_await untilDone(job);
   }
+  imageSource_.reset();
+  // A picture of a game a later answer has replaced is not shown.
+  if (name == BannerName) {
+    if (job && job->image()) {
+      cachedJob_.reset();
+      imgTexture_ = *job->image();
+      imgCacheText_ = job->cacheText();
+      showPicture();
+      startRoutine(SaveTexture(name, name));
+    } else {
+      // A download that failed or does not decode leaves the cache alone;
+      // the dialog shows what is cached under the current name (or nothing).
+      startRoutine(showCachedPicture(name));
+    }
+  }
+  startImageDownload();
+}
+
+Routine MoreGameHolder::showCachedPicture(std::string name) {
+  std::string key = pictureKey(name);
+  std::string text = key.empty() ? "" : engine().prefs().getString(key, "");
+  std::shared_ptr<PictureJob> job;
+  if (!text.empty() && text.size() <= kMaxCacheText) {
+    job = engine().service<PictureWorker>().decodeBase64(text, "cached banner \"" + name + "\"");
+    cachedJob_ = job;
+    co_await untilDone(job);
+    if (cachedJob_ != job) co_return;  // a download's picture came first
+    cachedJob_.reset();
+  }
+  if (job && job->image()) {
+    imgTexture_ = *job->image();
+    imgCacheText_ = std::move(text);
+  } else {
+    imgTexture_ = {};
+    imgCacheText_.clear();
+  }
+  showPicture();
+}
+
+void MoreGameHolder::forgetPicture(const std::string& name) {
+  std::string key = pictureKey(name);
+  if (key.empty()) return;
+  Preferences& p = engine().prefs();
+  for (const char* suffix : {"", "_w", "_h"})
+    if (p.hasKey(key + suffix)) p.deleteKey(key + suffix);
 }
 
 Routine MoreGameHolder::SaveTexture(std::string /*imageName*/, std::string saveAs) {
-  if (!imgTexture_.empty()) {
-    std::vector<std::uint8_t> png = encodePng(imgTexture_);
-    if (!png.empty()) {
+  std::string key = pictureKey(saveAs);
+  if (!imgTexture_.empty() && !key.empty()) {
+    std::string text = imgCacheText_;
+    if (text.empty()) {
+      std::vector<std::uint8_t> png = encodePng(imgTexture_);
+      if (!png.empty()) text = base64Encode(png);
+    }
+    if (!text.empty()) {
       Preferences& p = engine().prefs();
-      p.setString(saveAs, base64Encode(png));
-      p.setInt(saveAs + "_w", imgTexture_.width);
-      p.setInt(saveAs + "_h", imgTexture_.height);
+      p.setString(key, text);
+      p.setInt(key + "_w", imgTexture_.width);
+      p.setInt(key + "_h", imgTexture_.height);
     }
   }
   co_await nextFrame();
@@ -171,7 +247,9 @@ Routine MoreGameHolder::SaveTexture(std::string /*imageName*/, std::string saveA
 
 Image MoreGameHolder::RetriveTexture(const std::string& savedImageName) {
   Preferences& p = engine().prefs();
-  std::string text = p.getString(savedImageName, "");
+  std::string key = pictureKey(savedImageName);
+  std::string text = key.empty() ? "" : p.getString(key, "");
+  if (text.size() > kMaxCacheText) return {};
   auto bytes = base64Decode(text);
   if (!bytes || bytes->empty()) return {};
   return decodePicture(*bytes).value_or(Image{});
@@ -222,6 +300,9 @@ void MoreGameHolder::DownloadNewGame() {
         "MoreGameHolder: no parental gate at ParentCheck; the store link stays closed");
     return;
   }
+  // The gate takes the dialog's place; a cancel brings the dialog back.
+  dialogUnderGate_ = NewGameDownloadDialog && NewGameDownloadDialog->activeOwn();
+  CloseNewBannerDownloadDialog();
   cancelScheduled("CheckParentDownloadApp");
   scheduleRepeating("CheckParentDownloadApp", 0.1, 0.1);
 }
@@ -231,7 +312,10 @@ void MoreGameHolder::CheckParentDownloadApp() {
   if (answer == 0) return;
   gate_.hide(*this);
   cancelScheduled("CheckParentDownloadApp");
-  if (answer != 2) return;
+  if (answer != 2) {
+    if (dialogUnderGate_ && NewGameDownloadDialog) NewGameDownloadDialog->setActive(true);
+    return;
+  }
   AppServices& app = engine().app();
   app.openUrl(app.platform == PlatformKind::Android ? BannerTargetUrlGoogle : BannerTargetUrlApple);
   BannerStatus = 0;

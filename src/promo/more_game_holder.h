@@ -2,7 +2,9 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "parent_area/gate_request.h"
 #include "platform/assets/picture_codec.h"
@@ -14,6 +16,7 @@
 namespace pb {
 
 class HttpRequest;
+class PictureJob;
 
 // The cross-promotion banner of the main menu. It keeps the banner settings
 // (what other game to offer, its picture and store links) in the preferences
@@ -54,7 +57,16 @@ class MoreGameHolder : public Component {
   // width, height), then waits a frame. `imageName` is not read.
   Routine SaveTexture(std::string imageName, std::string saveAs);
   // The picture cached under the name; an empty one when nothing readable is.
+  // It decodes on the caller's thread: the menu itself asks the picture
+  // worker (LoadLastSettings).
   Image RetriveTexture(const std::string& savedImageName);
+
+  // The banner picture of a game is kept under a key of its own key space,
+  // never under one of the game's settings, and only for a name of letters,
+  // digits, spaces and "._-" (at most 64): "" for any other name.
+  static std::string pictureKey(const std::string& bannerName);
+  // At most one settings fetch a minute, whatever interval an answer sets.
+  static constexpr double kShortestIntervalDays = 1.0 / (24 * 60);
   // 768 divided by the screen height in pixels.
   float GetResizeFaktor() const;
 
@@ -77,14 +89,22 @@ class MoreGameHolder : public Component {
   // unreadable one (the fields before it keep their new values).
   bool takeAnswer(const std::string& answer);
   void UpdateBannerImage();
-  Routine loadImageUrl(std::shared_ptr<HttpRequest> source);
+  void startImageDownload();
+  Routine loadImageUrl(std::shared_ptr<HttpRequest> source, std::string name);
+  Routine showCachedPicture(std::string name);
+  void forgetPicture(const std::string& name);
   void showPicture();
   void setButtonShown(bool shown);
 
   Image imgTexture_;
+  std::string imgCacheText_;  // imgTexture_ as its cache text, when the worker made it
   std::shared_ptr<HttpRequest> imageSource_;
+  // An answer's picture that waits for the running download to end.
+  std::optional<std::pair<std::string, std::string>> nextImage_;  // address, name
+  std::shared_ptr<PictureJob> cachedJob_;  // the cached picture being decoded at start
   std::shared_ptr<HttpRequest> settingsRequest_;
   GateRequest gate_;
+  bool dialogUnderGate_ = false;  // the dialog was open when the gate took its place
   glm::vec2 defaultDisplaySize_{1024.0f, 768.0f};
 };
 

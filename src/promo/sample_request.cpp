@@ -7,8 +7,8 @@
 
 namespace pb {
 
-PB_COMPONENT(GetURL) { c.field("url", static_cast<std::string GetURL::*>(&SampleRequest::url)); }
-PB_COMPONENT(PostURL) { c.field("url", static_cast<std::string PostURL::*>(&SampleRequest::url)); }
+PB_COMPONENT(GetURL) { c.field("url", &GetURL::url); }
+PB_COMPONENT(PostURL) { c.field("url", &PostURL::url); }
 
 SampleRequest::SampleRequest() : url(promoEndpoint() + "/script.php") {}
 

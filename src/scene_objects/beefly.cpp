@@ -37,12 +37,9 @@ void beefly::checkScene() const {
   requireChildren(AirPointCountainer, "AirPointCountainer");
 }
 
-void beefly::onEnable() { gestures(engine()).multiTap.subscribe(*this, &beefly::OnShortTap); }
+void beefly::onEnable() { gestures_.listen(&GestureHub::multiTap, &beefly::OnShortTap); }
 
-void beefly::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->multiTap.withdraw(*this, &beefly::OnShortTap);
-}
+void beefly::onDisable() { gestures_.withdraw(); }
 
 void beefly::start() {
   me = &gameObject();

@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -57,6 +58,7 @@ class beefly : public Component {
   glm::vec3 AirPosition{0.0f};     // air point still to pass; zero: none
   bool flying_ = false;
   int targetsChosen_ = 0;
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

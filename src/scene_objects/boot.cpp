@@ -28,12 +28,9 @@ void Boot::checkScene() const {
     throw FieldError("its BoneAnimator has no clip named '" + ClipName + "'");
 }
 
-void Boot::onEnable() { gestures(engine()).multiTap.subscribe(*this, &Boot::OnShortTap); }
+void Boot::onEnable() { gestures_.listen(&GestureHub::multiTap, &Boot::OnShortTap); }
 
-void Boot::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->multiTap.withdraw(*this, &Boot::OnShortTap);
-}
+void Boot::onDisable() { gestures_.withdraw(); }
 
 void Boot::start() {
   me = &gameObject();

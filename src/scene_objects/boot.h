@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -40,6 +41,7 @@ class Boot : public Component {
 
   ObjectRef me;
   BoneAnimator* Anim = nullptr;  // the boat object's, taken at start
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

@@ -28,12 +28,9 @@ PB_COMPONENT(DogClick) {
       .op("playcow7", &DogClick::playcow7);
 }
 
-void DogClick::onEnable() { gestures(engine()).multiTap.subscribe(*this, &DogClick::OnShortTap); }
+void DogClick::onEnable() { gestures_.listen(&GestureHub::multiTap, &DogClick::OnShortTap); }
 
-void DogClick::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->multiTap.withdraw(*this, &DogClick::OnShortTap);
-}
+void DogClick::onDisable() { gestures_.withdraw(); }
 
 void DogClick::start() { me = &gameObject(); }
 

@@ -15,14 +15,9 @@ PB_COMPONENT(GiebelTier) { c.check(&GiebelTier::checkScene); }
 
 void GiebelTier::checkScene() const { requireSound(*this); }
 
-void GiebelTier::onEnable() {
-  gestures(engine()).multiTap.subscribe(*this, &GiebelTier::OnShortTap);
-}
+void GiebelTier::onEnable() { gestures_.listen(&GestureHub::multiTap, &GiebelTier::OnShortTap); }
 
-void GiebelTier::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->multiTap.withdraw(*this, &GiebelTier::OnShortTap);
-}
+void GiebelTier::onDisable() { gestures_.withdraw(); }
 
 void GiebelTier::start() { me = &gameObject(); }
 

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -26,6 +27,7 @@ class GiebelTier : public Component {
 
  private:
   ObjectRef me;
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

@@ -17,12 +17,9 @@ void OpenDoor::checkScene() const {
   requireSound(*this);
 }
 
-void OpenDoor::onEnable() { gestures(engine()).multiTap.subscribe(*this, &OpenDoor::OnShortTap); }
+void OpenDoor::onEnable() { gestures_.listen(&GestureHub::multiTap, &OpenDoor::OnShortTap); }
 
-void OpenDoor::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->multiTap.withdraw(*this, &OpenDoor::OnShortTap);
-}
+void OpenDoor::onDisable() { gestures_.withdraw(); }
 
 void OpenDoor::start() {
   me = &gameObject();

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -33,6 +34,7 @@ class OpenDoor : public Component {
   ObjectRef me;
   glm::vec3 ClosePos{0.0f};  // world position at start
   bool Open = false;         // goal: true the marker, false ClosePos
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

@@ -13,13 +13,10 @@ PB_COMPONENT(SpawnItemOnTouch) {
 }
 
 void SpawnItemOnTouch::onEnable() {
-  gestures(engine()).shortTap.subscribe(*this, &SpawnItemOnTouch::OnShortTap);
+  gestures_.listen(&GestureHub::shortTap, &SpawnItemOnTouch::OnShortTap);
 }
 
-void SpawnItemOnTouch::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->shortTap.withdraw(*this, &SpawnItemOnTouch::OnShortTap);
-}
+void SpawnItemOnTouch::onDisable() { gestures_.withdraw(); }
 
 void SpawnItemOnTouch::start() {
   me = &gameObject();

@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -26,6 +27,7 @@ class SpawnItemOnTouch : public Component {
  private:
   ObjectRef me;
   double lastSpawntime = 0;  // game clock seconds of the last copy
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

@@ -19,13 +19,10 @@ PB_COMPONENT(StartAnimOnTouch) {
 }
 
 void StartAnimOnTouch::onEnable() {
-  gestures(engine()).multiTap.subscribe(*this, &StartAnimOnTouch::OnShortTap);
+  gestures_.listen(&GestureHub::multiTap, &StartAnimOnTouch::OnShortTap);
 }
 
-void StartAnimOnTouch::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->multiTap.withdraw(*this, &StartAnimOnTouch::OnShortTap);
-}
+void StartAnimOnTouch::onDisable() { gestures_.withdraw(); }
 
 void StartAnimOnTouch::start() {
   if (!playOnStartDefault.empty()) {

@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -37,6 +38,7 @@ class StartAnimOnTouch : public Component {
 
  private:
   ObjectRef me;
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

@@ -33,13 +33,10 @@ T entry(const std::vector<T>& list, int step) {
 }  // namespace
 
 void StartAnimOnTouchMultiAnim::onEnable() {
-  gestures(engine()).multiTap.subscribe(*this, &StartAnimOnTouchMultiAnim::OnShortTap);
+  gestures_.listen(&GestureHub::multiTap, &StartAnimOnTouchMultiAnim::OnShortTap);
 }
 
-void StartAnimOnTouchMultiAnim::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->multiTap.withdraw(*this, &StartAnimOnTouchMultiAnim::OnShortTap);
-}
+void StartAnimOnTouchMultiAnim::onDisable() { gestures_.withdraw(); }
 
 void StartAnimOnTouchMultiAnim::start() {
   me = &gameObject();

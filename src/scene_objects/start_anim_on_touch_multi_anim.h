@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -55,6 +56,7 @@ class StartAnimOnTouchMultiAnim : public Component {
   glm::vec3 StartPos{0.0f};
   glm::vec3 TargetPos{0.0f};
   bool colliderOffPending = false;  // a tap clip started during this frame's input
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/net/curl_api.h"
 
@@ -124,7 +125,6 @@ void HttpClient::begin(const std::shared_ptr<HttpRequest>& r) {
   auto setopt = curl_->easy_setopt;
   setopt(e, CURLOPT_URL, r->url_.c_str());
   setopt(e, CURLOPT_PRIVATE, r.get());
-  setopt(e, CURLOPT_ERRORBUFFER, r->curlError_);
   setopt(e, CURLOPT_NOSIGNAL, 1L);
   setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -160,21 +160,34 @@ void HttpClient::poll() {
   // Only requests handed to libcurl run, so with any running it is open.
   if (running_.empty()) return;
   // A request nobody holds any more is cancelled.
-  for (auto& r : running_) {
-    if (r.use_count() > 1) continue;
-    curl_->multi_remove_handle(multiOf(multi_), easyOf(r->easy_));
-    curl_->easy_cleanup(easyOf(r->easy_));
-    r->easy_ = nullptr;
-    end(*r, "cancelled");
-  }
+  for (auto& r : running_)
+    if (r.use_count() <= 1) stop(*r, "cancelled");
   std::erase_if(running_, [](const auto& r) { return r->done(); });
+  using Clock = std::chrono::steady_clock;
+  auto waitStart = Clock::now();
   int active = 0;
   while (true) {
     curl_->multi_perform(multiOf(multi_), &active);
     collectFinished();
     if (!waitEachPoll_ || running_.empty()) break;
-    curl_->multi_poll(multiOf(multi_), nullptr, 0, 50, nullptr);
+    double left =
+        waitAtMost_ - std::chrono::duration<double>(Clock::now() - waitStart).count();
+    if (left <= 0.0) {
+      for (auto& r : running_) stop(*r, "no answer within the frame");
+      running_.clear();
+      break;
+    }
+    curl_->multi_poll(multiOf(multi_), nullptr, 0, int(std::clamp(left * 1000.0, 1.0, 50.0)),
+                      nullptr);
   }
+}
+
+void HttpClient::stop(HttpRequest& r, std::string error) {
+  curl_->multi_remove_handle(multiOf(multi_), easyOf(r.easy_));
+  curl_->easy_cleanup(easyOf(r.easy_));
+  r.easy_ = nullptr;
+  r.body_.clear();
+  end(r, std::move(error));
 }
 
 void HttpClient::collectFinished() {
@@ -196,7 +209,9 @@ void HttpClient::collectFinished() {
     if (r->tooLarge_ || result == CURLE_FILESIZE_EXCEEDED)
       error = "answer larger than " + std::to_string(r->maxBytes_) + " bytes";
     else if (result != CURLE_OK)
-      error = r->curlError_[0] ? r->curlError_ : curl_->easy_strerror(result);
+      // The kind of error, not libcurl's detailed text: that one carries
+      // timings ("after 4 ms"), and two runs of one script must trace alike.
+      error = curl_->easy_strerror(result);
     else if (status >= 400)
       error = "HTTP " + std::to_string(status);
     if (!error.empty()) r->body_.clear();

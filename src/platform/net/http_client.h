@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@ class HttpRequest {
   bool done() const { return done_; }
   // Why the request failed ("" on success): no connection, a timeout, an
   // HTTP error status ("HTTP 404"), a body over the limit, a refused redirect.
+  // The same failure gives the same text on every run (no timings in it).
   const std::string& error() const { return error_; }
   bool failed() const { return !error_.empty(); }
   int status() const { return status_; }  // HTTP status of the last answer; 0 for none
@@ -69,7 +71,6 @@ class HttpRequest {
   std::string error_;
   int status_ = 0;
   void* easy_ = nullptr;  // the transfer while it runs
-  char curlError_[256] = {};
 };
 
 // The game's web client (engine service) on libcurl's multi interface.
@@ -98,8 +99,14 @@ class HttpClient : public EngineSystem {
   void inputPhase() override { poll(); }
   // Headless runs: each poll waits until every request has ended (each still
   // within its limits), so a scripted run sees every answer in the frame
-  // after it was asked, every time. Window runs never wait.
-  void setWaitEachPoll(bool wait) { waitEachPoll_ = wait; }
+  // after it was asked, every time. Window runs never wait, except while
+  // they record: then each poll waits at most `atMost` seconds, and a
+  // request that has not ended by then fails ("no answer within the
+  // frame"), as it does in the replay.
+  void setWaitEachPoll(bool wait, double atMost = std::numeric_limits<double>::infinity()) {
+    waitEachPoll_ = wait;
+    waitAtMost_ = atMost;
+  }
   std::size_t running() const { return running_.size() + waiting_.size(); }
   // While held, requests wait (already in the trace as asked) and libcurl is
   // not even opened; the window holds them while it makes its first picture.
@@ -113,6 +120,7 @@ class HttpClient : public EngineSystem {
   void begin(const std::shared_ptr<HttpRequest>& r);
   void collectFinished();
   void end(HttpRequest& r, std::string error);
+  void stop(HttpRequest& r, std::string error);
 
   Engine& engine_;
   const CurlApi* curl_ = nullptr;  // opened with the first request that starts
@@ -123,6 +131,7 @@ class HttpClient : public EngineSystem {
   std::vector<std::shared_ptr<HttpRequest>> waiting_;  // asked while held
   bool held_ = false;
   bool waitEachPoll_ = false;
+  double waitAtMost_ = std::numeric_limits<double>::infinity();
 };
 
 // In a routine: `co_await untilDone(request);` resumes in the first frame in
