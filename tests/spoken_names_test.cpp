@@ -1,7 +1,10 @@
 // The farm's animals call first and then say their name, in the child's
 // language, and the parents' voice switch silences the name alone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -95,6 +98,38 @@ TEST(SpokenNames, TheHerdAnswersTheDogWithCallsAndNoNames) {
   EXPECT_EQ(s.traced("sound", "Dog sounds/names/en/dog.ogg"), 1) << "the tapped dog names itself";
   EXPECT_GE(s.traced("sound", "Cow sounds/cow.ogg"), 1);
   EXPECT_TRUE(soundFrames(s, "Cow sounds/names/").empty());
+}
+
+// The build's check: a name missing in one language stops the build and says
+// where and in which language.
+TEST(SpokenNames, AVoiceClipMissingForALanguageFailsTheBuildNamingSceneObjectAndLanguage) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("pb-voice-clips-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "content/scenes");
+  std::ofstream(dir / "content/scenes/Meadow.json") << R"({"objects": [{"name": "Lamb",
+    "components": [{"kind": "SoundSource", "clip": "sounds/baa.ogg"},
+      {"kind": "SoundSource", "clip": "sounds/names/{lang}/lamb.ogg", "voice": true}]}]})";
+  for (const char* lang : {"en", "de", "fr", "es", "ru", "ja", "zh"}) {
+    fs::create_directories(dir / "content/sounds/names" / lang);
+    std::ofstream(dir / "content/sounds/names" / lang / "lamb.ogg") << "OggS";
+  }
+  auto check = [&] {
+    const std::string cmd = std::string(PB_PYTHON) + " " + PB_VOICE_CLIPS_TOOL + " " +
+                            (dir / "content").string() + " " + (dir / "stamp").string() + " 2>" +
+                            (dir / "err").string();
+    return std::system(cmd.c_str());
+  };
+  EXPECT_EQ(check(), 0);
+  EXPECT_TRUE(fs::exists(dir / "stamp"));
+
+  fs::remove(dir / "content/sounds/names/ja/lamb.ogg");
+  fs::remove(dir / "stamp");
+  EXPECT_NE(check(), 0);
+  EXPECT_FALSE(fs::exists(dir / "stamp"));
+  EXPECT_EQ(bytesOf(dir / "err"),
+            "Meadow.json: Lamb: the voice clip sounds/names/{lang}/lamb.ogg has no Japanese clip "
+            "(sounds/names/ja/lamb.ogg is missing)\n");
+  fs::remove_all(dir);
 }
 
 }  // namespace
