@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "parent_area/parent_check.h"
@@ -66,38 +65,14 @@ class PromoPlayerTest : public ::testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() / ("pb-promo-player-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::create_directories(dir / "content" / "scenes");
-    // The game's content with the main menu's banner pointed at this server.
-    fs::path src = PB_SOURCE_CONTENT_DIR;
-    for (auto& e : fs::directory_iterator(src))
-      if (e.path().filename() != "scenes")
-        fs::create_symlink(e.path(), dir / "content" / e.path().filename());
-    for (auto& e : fs::directory_iterator(src / "scenes")) {
-      fs::path to = dir / "content" / "scenes" / e.path().filename();
-      if (e.path().filename() != "MainMenu.json") {
-        fs::create_symlink(e.path(), to);
-        continue;
-      }
-      auto menu = nlohmann::json::parse(slurp(e.path()));
-      int holders = 0;
-      for (auto& o : menu["objects"])
-        for (auto& c : o.value("components", nlohmann::json::array()))
-          if (c["kind"] == "MoreGameHolder") ++holders;
-      for (auto& o : menu["objects"])
-        if (o.contains("components"))
-          for (auto& c : o["components"])
-            if (c["kind"] == "MoreGameHolder")
-              c["BannerUrl"] = server.origin() + "/brackenfold.html";
-      ASSERT_EQ(holders, 1);
-      std::ofstream(to) << menu.dump(1);
-    }
+    fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
 
   std::string player(const std::string& args) {
     std::string cmd = std::string(PB_PLAYER) + " --headless --trace --now \"2026-12-24 18:00:00\"" +
-                      " --prefs " + (dir / "prefs").string() + " --content " +
-                      (dir / "content").string() + " " + args + " 2>" + (dir / "err").string();
+                      " --promo-endpoint " + server.origin() + " --prefs " + (dir / "prefs").string() +
+                      " " + args + " 2>" + (dir / "err").string();
     EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "err");
     return slurp(dir / "err");
   }

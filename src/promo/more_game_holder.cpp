@@ -1,15 +1,14 @@
 #include "promo/more_game_holder.h"
 
 #include "parent_area/parent_check.h"
-#include "platform/net/picture_worker.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/net/picture_worker.h"
 #include "platform/services/base64.h"
 #include "platform/services/day_clock.h"
 #include "platform/services/decimal.h"
 #include "platform/ui/ui_texture.h"
-#include "promo/promo_endpoint.h"
 
 namespace pb {
 
@@ -55,8 +54,6 @@ std::string MoreGameHolder::pictureKey(const std::string& bannerName) {
   }
   return "BannerPicture/" + bannerName;
 }
-
-MoreGameHolder::MoreGameHolder() : BannerUrl(promoEndpoint() + "/brackenfold.html") {}
 
 void MoreGameHolder::start() {
   LoadLastSettings();
@@ -110,7 +107,9 @@ void MoreGameHolder::SaveLastSettings() {
 }
 
 void MoreGameHolder::GetWWWBannerSetting() {
-  settingsRequest_ = engine().service<HttpClient>().get(BannerUrl, HttpKind::Text);
+  std::string url =
+      BannerUrl.empty() ? engine().config().promoEndpoint + "/brackenfold.html" : BannerUrl;
+  settingsRequest_ = engine().service<HttpClient>().get(url, HttpKind::Text);
   startRoutine(WaitForRequest(settingsRequest_));
 }
 

@@ -26,7 +26,7 @@ class PictureJob;
 class MoreGameHolder : public Component {
  public:
   // Settings.
-  std::string BannerUrl;         // where the settings answer comes from
+  std::string BannerUrl;  // where the settings answer comes from; empty: the promo server's
   int BannerUpdateInterval = 1;  // days between fetches; every parsed answer sets it, never saved
   ObjectRef NewGameDownloadButton;  // the menu button that opens the dialog
   ObjectRef NewGameDownloadDialog;  // the new-game dialog
@@ -41,8 +41,6 @@ class MoreGameHolder : public Component {
   glm::vec4 BannerSize{0.0f};  // x, y, width, height; only width and height (pixels) are used
   std::string BannerTargetUrlApple;   // store link on the iPhone
   std::string BannerTargetUrlGoogle;  // store link on Android
-
-  MoreGameHolder();
 
   // Operations the dialog's controls call.
   void ShowNewBannerDownloadDialog();

@@ -37,7 +37,7 @@ class DogClick : public Component {
   ObjectRef& slot(int n);
   void playCow(int n);
 
-  ObjectRef me;
+  ObjectRef dog_;
   GestureSubscription gestures_{*this};
 };
 

@@ -25,8 +25,8 @@ class SpawnItemOnTouch : public Component {
   void start() override;
 
  private:
-  ObjectRef me;
-  double lastSpawntime = 0;  // game clock seconds of the last copy
+  ObjectRef item_;
+  double lastCopyTime_ = 0;  // game clock seconds of the last copy
   GestureSubscription gestures_{*this};
 };
 

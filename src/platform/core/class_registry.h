@@ -150,8 +150,8 @@ bool registerComponentClass(const char* kind, void (*describe)(ClassBuilder<T>&)
 // Registers a component class under a scene kind of its own, so the class can
 // say what it is while scene files keep the kind they were written with. Each
 // setting is bound by the name the files use, whatever its member is called:
-//   PB_COMPONENT_AS(BoatCrossing, "Boot") {
-//     c.field("MoveSpeed", &BoatCrossing::baseSpeed);
+//   PB_COMPONENT_AS(FlowerBee, "beefly") {
+//     c.field("flowersCountainer", &FlowerBee::flowers);
 //   }
 #define PB_COMPONENT_AS(Class, Kind)                                  \
   static void pbDescribe_##Class(::pb::ClassBuilder<Class>& c);       \

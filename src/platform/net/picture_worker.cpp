@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/services/log.h"
 #include "platform/services/base64.h"
+#include "platform/services/log.h"
 
 namespace pb {
 namespace {

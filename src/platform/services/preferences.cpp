@@ -74,6 +74,17 @@ Preferences::Preferences(const std::filesystem::path& folder, Log& log) : log_(l
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   file_ = folder / "preferences.sqlite";
+  // Only a plain file is a store: SQLite would make its journal next to
+  // whatever a link points at, and a device is no place for preferences.
+  auto kind = std::filesystem::symlink_status(file_, ec).type();
+  if (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::regular &&
+      kind != std::filesystem::file_type::none) {
+    memoryOnly_ = true;
+    loaded_ = true;
+    log_.error("preferences store " + file_.string() +
+               " is not a regular file; keeping preferences in memory");
+    return;
+  }
   bool existed = std::filesystem::exists(file_, ec);
   int rc = openFile();
   if (rc == SQLITE_OK) rc = loadValues();
@@ -89,10 +100,13 @@ Preferences::Preferences(const std::filesystem::path& folder, Log& log) : log_(l
   }
   if (rc == SQLITE_OK) return;
   if (isBusy(rc)) {
+    // The values the file holds are read as they stand, without a lock;
     // retryPending opens, reads and writes it once the lock is gone.
+    closeDb();
+    bool read = readSnapshot();
     lastError_ = rc;
-    log_.error("preferences store " + file_.string() +
-               " is locked by another program; running on defaults and saving when it is free");
+    log_.error("preferences store " + file_.string() + " is locked by another program; running on " +
+               (read ? "the values stored in it" : "defaults") + " and saving when it is free");
     return;
   }
   closeDb();
@@ -108,7 +122,25 @@ Preferences::Preferences(const std::filesystem::path& folder, Log& log) : log_(l
              "); keeping preferences in memory");
 }
 
-Preferences::~Preferences() { closeDb(); }
+// At exit what could not be written is tried once more, and what still
+// cannot be is named.
+Preferences::~Preferences() {
+  if (!memoryOnly_ && hasUnsaved()) {
+    retryIn_ = 0;
+    if (!loaded_) {
+      int rc = openFile();
+      if (rc == SQLITE_OK) rc = loadValues();
+    }
+    if (loaded_ && !readOnly_) writePending();
+    if (hasUnsaved()) {
+      std::string keys;
+      for (auto& [key, v] : pending_) keys += (keys.empty() ? "" : ", ") + key;
+      log_.error("preferences store " + file_.string() + " could not be written at exit; not saved: " +
+                 keys);
+    }
+  }
+  closeDb();
+}
 
 void Preferences::closeDb() {
   if (db_) sqlite3_close(db_);
@@ -176,24 +208,50 @@ int Preferences::loadValues() {
   Statement st(db_, "SELECT key, kind, ival, fval, sval FROM prefs");
   if (!st.stmt) return st.rc;
   std::map<std::string, Value, std::less<>> read;
+  // Keys and texts are read with their full length: one with a NUL byte in
+  // it is not cut there.
+  auto text = [&](int column) {
+    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, column));
+    return t ? std::string(t, size_t(sqlite3_column_bytes(st.stmt, column))) : std::string();
+  };
   int rc;
   while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-    auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, 0));
-    if (!key) continue;
+    if (sqlite3_column_type(st.stmt, 0) == SQLITE_NULL) continue;
     Value v;
     v.kind = static_cast<Kind>(sqlite3_column_int(st.stmt, 1));
     v.i = sqlite3_column_int64(st.stmt, 2);
     v.f = sqlite3_column_double(st.stmt, 3);
-    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, 4));
-    v.s = t ? t : "";
-    read[key] = std::move(v);
+    v.s = text(4);
+    read[text(0)] = std::move(v);
   }
   if (rc != SQLITE_DONE) return rc;
-  if (!clearPending_)
-    for (auto& [key, v] : read)
-      if (!pending_.count(key)) values_[key] = std::move(v);
+  // What the file holds, with the changes not saved yet on top.
+  for (auto& [key, v] : pending_) {
+    if (v)
+      read.insert_or_assign(key, *v);
+    else
+      read.erase(key);
+  }
+  values_ = std::move(read);
   loaded_ = true;
   return SQLITE_OK;
+}
+
+// The values of a file another program holds locked, read from the file as
+// it stands (what that program has not folded into it yet is not seen).
+// Nothing counts as loaded: the file is read again once it is free.
+bool Preferences::readSnapshot() {
+  sqlite3* db = nullptr;
+  bool read = false;
+  if (sqlite3_open_v2((fileUri(file_) + "?immutable=1").c_str(), &db,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+    std::swap(db, db_);
+    read = loadValues() == SQLITE_OK;
+    std::swap(db, db_);
+  }
+  sqlite3_close(db);
+  loaded_ = false;
+  return read;
 }
 
 void Preferences::setAside(const std::string& why) {
@@ -243,10 +301,6 @@ int Preferences::writePending() {
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return rc;
   auto run = [&]() -> int {
-    if (clearPending_) {
-      int r = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
-      if (r != SQLITE_OK) return r;
-    }
     Statement put(db_,
                   "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
                   "ON CONFLICT(key) DO UPDATE SET kind=?2, ival=?3, fval=?4, sval=?5");
@@ -274,7 +328,6 @@ int Preferences::writePending() {
     return rc;
   }
   pending_.clear();
-  clearPending_ = false;
   return SQLITE_OK;
 }
 
@@ -282,7 +335,6 @@ void Preferences::flush() {
   if (memoryOnly_) {
     // In memory only: nothing to write to.
     pending_.clear();
-    clearPending_ = false;
     return;
   }
   if (!loaded_ || readOnly_ || retryIn_ > 0) {
@@ -353,12 +405,6 @@ void Preferences::setString(std::string_view key, std::string_view value) {
   change(key, Value{Kind::Text, 0, 0, std::string(value)});
 }
 void Preferences::deleteKey(std::string_view key) { change(key, std::nullopt); }
-void Preferences::deleteAll() {
-  values_.clear();
-  pending_.clear();
-  clearPending_ = true;
-  flush();
-}
 void Preferences::save() {
   if (db_ && !readOnly_ && loaded_)
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

@@ -23,10 +23,14 @@ class Log;
 //   - a damaged file is set aside (renamed, with its -wal and -shm files) and
 //     replaced by an empty store;
 //   - a file another program holds locked is left as it is; the game runs on
-//     the values it could read, and saves when the lock is gone;
+//     the values the file holds, and saves when the lock is gone;
 //   - a file that cannot be written (read-only folder, full disk) is read,
 //     and changes stay in memory for this run; a store that could not be
-//     made leaves no half-made file behind.
+//     made leaves no half-made file behind;
+//   - changes still not written at exit are tried once more, and those that
+//     cannot be are named in the log;
+//   - a "preferences.sqlite" that is not a regular file (a link, a device)
+//     is not opened: preferences are kept in memory.
 class Preferences {
  public:
   // Opens or creates "<folder>/preferences.sqlite"; an empty folder means a
@@ -44,7 +48,6 @@ class Preferences {
   void setFloat(std::string_view key, float value);
   void setString(std::string_view key, std::string_view value);
   void deleteKey(std::string_view key);
-  void deleteAll();
   // Writes are already durable; this folds the write-ahead log into the file.
   void save();
 
@@ -52,7 +55,7 @@ class Preferences {
   // once a frame. Cheap when everything is saved.
   void retryPending();
   // Changes that are not in the file yet.
-  bool hasUnsaved() const { return clearPending_ || !pending_.empty(); }
+  bool hasUnsaved() const { return !pending_.empty(); }
 
   const std::filesystem::path& file() const { return file_; }
 
@@ -68,6 +71,7 @@ class Preferences {
   int openFile();
   bool openReadOnly();
   int loadValues();
+  bool readSnapshot();
   void setAside(const std::string& why);
   void closeDb();
   void change(std::string_view key, std::optional<Value> value);
@@ -84,9 +88,8 @@ class Preferences {
   bool loaded_ = false;      // values_ holds what the file held
   std::map<std::string, Value, std::less<>> values_;
   // Changes not in the file yet: the newest value per key, nothing for a
-  // deleted key; clearPending_ when every key is to go first.
+  // deleted key.
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
-  bool clearPending_ = false;
   int lastError_ = 0;  // why the last write did not go through, 0 when it did
   int retryIn_ = 0;    // frames until the next try after an error other than a lock
 };

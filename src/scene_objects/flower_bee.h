@@ -16,14 +16,14 @@ namespace pb {
 // it flies, and plays its flying clip with its buzz while on the wing and its
 // resting clip when it sits. A touch reaches it both from the touch list,
 // every frame a finger lands on it or moves over it, and from the tap event.
-class beefly : public Component {
+class FlowerBee : public Component {
  public:
-  ObjectRef flowersCountainer;   // its children are the flowers it lands above
-  ObjectRef AirPointCountainer;  // its children are the points it may pass on the way
-  std::string StartClipName;     // sprite clip replayed while it flies
-  std::string DoneClipName;      // sprite clip replayed while it rests; empty: none
-  int XposChange = 0;            // added to a flower's x for the landing point
-  int YposChange = 120;          // added to a flower's y for the landing point
+  ObjectRef flowers;          // its children are the flowers it lands above
+  ObjectRef airPoints;        // its children are the points it may pass on the way
+  std::string StartClipName;  // sprite clip replayed while it flies
+  std::string DoneClipName;   // sprite clip replayed while it rests; empty: none
+  int XposChange = 0;         // added to a flower's x for the landing point
+  int YposChange = 120;       // added to a flower's y for the landing point
 
   void OnShortTap(const TapEvent& tap);
   // The polling form: the reaction for every touch that began or moved on the bee.
@@ -36,8 +36,8 @@ class beefly : public Component {
   void Fly();
 
   bool flying() const { return flying_; }
-  const glm::vec3& targetPosition() const { return TargetPosition; }
-  const glm::vec3& airPosition() const { return AirPosition; }
+  const glm::vec3& targetPosition() const { return target_; }
+  const glm::vec3& airPosition() const { return airPoint_; }
   int targetsChosen() const { return targetsChosen_; }  // since the start
 
   // Both containers must be set and hold at least one child.
@@ -53,9 +53,9 @@ class beefly : public Component {
   void UpdateNextAirPos();
   void face(bool halfTurn);
 
-  ObjectRef me;
-  glm::vec3 TargetPosition{0.0f};  // landing point of the current or last flight
-  glm::vec3 AirPosition{0.0f};     // air point still to pass; zero: none
+  ObjectRef bee_;
+  glm::vec3 target_{0.0f};    // landing point of the current or last flight
+  glm::vec3 airPoint_{0.0f};  // air point still to pass; zero: none
   bool flying_ = false;
   int targetsChosen_ = 0;
   GestureSubscription gestures_{*this};

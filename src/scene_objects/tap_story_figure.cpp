@@ -1,4 +1,4 @@
-#include "scene_objects/start_anim_on_touch_multi_anim.h"
+#include "scene_objects/tap_story_figure.h"
 
 #include <algorithm>
 
@@ -13,15 +13,15 @@
 
 namespace pb {
 
-PB_COMPONENT(StartAnimOnTouchMultiAnim) {
-  c.clip<ClipAnimator>("PlayOnTouch", &StartAnimOnTouchMultiAnim::PlayOnTouch)
-      .clip<ClipAnimator>("PlayDefault", &StartAnimOnTouchMultiAnim::PlayDefault)
-      .field("MovetoPos", &StartAnimOnTouchMultiAnim::MovetoPos)
-      .field("MoveSpeed", &StartAnimOnTouchMultiAnim::MoveSpeed)
-      .field("ResetPosition", &StartAnimOnTouchMultiAnim::ResetPosition)
-      .field("ResetPos", &StartAnimOnTouchMultiAnim::ResetPos)
-      .field("ResetTimer", &StartAnimOnTouchMultiAnim::ResetTimer)
-      .op("ResetImagePos", &StartAnimOnTouchMultiAnim::ResetImagePos);
+PB_COMPONENT_AS(TapStoryFigure, "StartAnimOnTouchMultiAnim") {
+  c.clip<ClipAnimator>("PlayOnTouch", &TapStoryFigure::PlayOnTouch)
+      .clip<ClipAnimator>("PlayDefault", &TapStoryFigure::PlayDefault)
+      .field("MovetoPos", &TapStoryFigure::MovetoPos)
+      .field("MoveSpeed", &TapStoryFigure::MoveSpeed)
+      .field("ResetPosition", &TapStoryFigure::ResetPosition)
+      .field("ResetPos", &TapStoryFigure::ResetPos)
+      .field("ResetTimer", &TapStoryFigure::ResetTimer)
+      .op("ResetImagePos", &TapStoryFigure::ResetImagePos);
 }
 
 namespace {
@@ -32,94 +32,94 @@ T entry(const std::vector<T>& list, int step) {
 }
 }  // namespace
 
-void StartAnimOnTouchMultiAnim::onEnable() {
-  gestures_.listen(&GestureHub::multiTap, &StartAnimOnTouchMultiAnim::OnShortTap);
+void TapStoryFigure::onEnable() {
+  gestures_.listen(&GestureHub::multiTap, &TapStoryFigure::OnShortTap);
 }
 
-void StartAnimOnTouchMultiAnim::onDisable() { gestures_.withdraw(); }
+void TapStoryFigure::onDisable() { gestures_.withdraw(); }
 
-void StartAnimOnTouchMultiAnim::start() {
-  me = &gameObject();
-  StartPos = ownPosition();
-  TargetPos = StartPos;
+void TapStoryFigure::start() {
+  figure_ = &gameObject();
+  home_ = ownPosition();
+  target_ = home_;
 }
 
-void StartAnimOnTouchMultiAnim::setColliderEnabled(bool on) {
+void TapStoryFigure::setColliderEnabled(bool on) {
   if (auto* collider = gameObject().get<Collider>()) collider->setEnabled(on);
 }
 
-glm::vec3 StartAnimOnTouchMultiAnim::addedByClip() const {
+glm::vec3 TapStoryFigure::addedByClip() const {
   auto* anim = gameObject().get<ClipAnimator>();
   return anim ? anim->addedPosition() : glm::vec3(0.0f);
 }
 
-glm::vec3 StartAnimOnTouchMultiAnim::ownPosition() const {
+glm::vec3 TapStoryFigure::ownPosition() const {
   const GameObject& o = gameObject();
   const glm::vec3 local = o.localPosition() - addedByClip();
   return o.parent() ? o.parent()->toWorldPoint(local) : local;
 }
 
-void StartAnimOnTouchMultiAnim::setOwnPosition(const glm::vec3& world) {
+void TapStoryFigure::setOwnPosition(const glm::vec3& world) {
   GameObject& o = gameObject();
   o.setPosition(world);
   const glm::vec3 added = addedByClip();
   if (added != glm::vec3(0.0f)) o.setLocalPosition(o.localPosition() + added);
 }
 
-void StartAnimOnTouchMultiAnim::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
+void TapStoryFigure::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
 
-void StartAnimOnTouchMultiAnim::TapSelect(glm::vec2 pos) {
+void TapStoryFigure::TapSelect(glm::vec2 pos) {
   GameObject* hit = hitTestBody(engine(), pos);
   // A second tap in the frame of an accepted one (two fingers lifting
   // together) finds the collider still on; it must not take another step.
-  if (!hit || !(me == hit) || colliderOffPending) return;
-  const std::string clip = entry(PlayOnTouch, PlayPos);
+  if (!hit || !(figure_ == hit) || colliderOffPending_) return;
+  const std::string clip = entry(PlayOnTouch, step_);
   if (clip.empty()) return;
   if (auto* anim = gameObject().get<ClipAnimator>()) anim->play(clip);
   auto* sound = hit->get<SoundSource>();
   if (sound && !sound->isPlaying()) sound->play();
-  const glm::vec3 target = entry(MovetoPos, PlayPos);
-  if (target != glm::vec3(0.0f)) TargetPos = target;
+  const glm::vec3 target = entry(MovetoPos, step_);
+  if (target != glm::vec3(0.0f)) target_ = target;
   // Off from this frame's update on, so that the other figures told of the
   // same tap still find this one in front of them.
-  colliderOffPending = true;
-  ++PlayPos;
+  colliderOffPending_ = true;
+  ++step_;
 }
 
-double StartAnimOnTouchMultiAnim::nextChangeIn() const {
-  bool pending = colliderOffPending || ownPosition() != TargetPos ||
-                 static_cast<float>(PlayPos) >= std::max(1.0f, ResetPosition);
+double TapStoryFigure::nextChangeIn() const {
+  bool pending = colliderOffPending_ || ownPosition() != target_ ||
+                 static_cast<float>(step_) >= std::max(1.0f, ResetPosition);
   return pending ? 0.0 : kNoChangeDue;
 }
 
-void StartAnimOnTouchMultiAnim::update() {
-  if (colliderOffPending) {
+void TapStoryFigure::update() {
+  if (colliderOffPending_) {
     setColliderEnabled(false);
-    colliderOffPending = false;
+    colliderOffPending_ = false;
   }
   auto* anim = gameObject().get<ClipAnimator>();
-  const std::string idle = entry(PlayDefault, PlayPos);
+  const std::string idle = entry(PlayDefault, step_);
   if (anim && !anim->isPlaying() && !idle.empty()) {
     anim->play(idle);
     setColliderEnabled(true);
   }
   const float step = MoveSpeed * static_cast<float>(engine().clock().deltaTime);
   const glm::vec3 here = ownPosition();
-  const glm::vec3 next = stepToward(here, TargetPos, step);
+  const glm::vec3 next = stepToward(here, target_, step);
   if (next != here) setOwnPosition(next);
-  if (static_cast<float>(PlayPos) >= std::max(1.0f, ResetPosition)) {
+  if (static_cast<float>(step_) >= std::max(1.0f, ResetPosition)) {
     schedule("ResetImagePos", ResetTimer);
-    PlayPos = 0;
+    step_ = 0;
   }
 }
 
-void StartAnimOnTouchMultiAnim::ResetImagePos() {
-  PlayPos = 0;
+void TapStoryFigure::ResetImagePos() {
+  step_ = 0;
   setOwnPosition(ResetPos);
   const std::string clip = entry(PlayOnTouch, 0);
   auto* anim = gameObject().get<ClipAnimator>();
   if (anim && !clip.empty()) anim->play(clip);
-  TargetPos = StartPos;
+  target_ = home_;
 }
 
 }  // namespace pb

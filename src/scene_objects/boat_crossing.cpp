@@ -1,4 +1,4 @@
-#include "scene_objects/boot.h"
+#include "scene_objects/boat_crossing.h"
 
 #include "platform/anim/bone_animator.h"
 #include "platform/audio/sound_source.h"
@@ -10,16 +10,16 @@
 
 namespace pb {
 
-PB_COMPONENT(Boot) {
-  c.field("StartPos", &Boot::StartPos)
-      .field("EndPos", &Boot::EndPos)
-      .field("MoveSpeed", &Boot::MoveSpeed)
-      .field("ExtraSpeed", &Boot::ExtraSpeed)
-      .field("ClipName", &Boot::ClipName)
-      .check(&Boot::checkScene);
+PB_COMPONENT_AS(BoatCrossing, "Boot") {
+  c.field("StartPos", &BoatCrossing::StartPos)
+      .field("EndPos", &BoatCrossing::EndPos)
+      .field("MoveSpeed", &BoatCrossing::MoveSpeed)
+      .field("ExtraSpeed", &BoatCrossing::ExtraSpeed)
+      .field("ClipName", &BoatCrossing::ClipName)
+      .check(&BoatCrossing::checkScene);
 }
 
-void Boot::checkScene() const {
+void BoatCrossing::checkScene() const {
   if (!StartPos) throw FieldError("needs its StartPos marker");
   if (!EndPos) throw FieldError("needs its EndPos marker");
   auto* anim = gameObject().get<BoneAnimator>();
@@ -28,34 +28,36 @@ void Boot::checkScene() const {
     throw FieldError("its BoneAnimator has no clip named '" + ClipName + "'");
 }
 
-void Boot::onEnable() { gestures_.listen(&GestureHub::multiTap, &Boot::OnShortTap); }
-
-void Boot::onDisable() { gestures_.withdraw(); }
-
-void Boot::start() {
-  me = &gameObject();
-  Anim = gameObject().get<BoneAnimator>();
-  if (!Anim) return;
-  Anim->stopAll();
-  Anim->play(ClipName);
+void BoatCrossing::onEnable() {
+  gestures_.listen(&GestureHub::multiTap, &BoatCrossing::OnShortTap);
 }
 
-void Boot::setClipSpeed() {
-  if (Anim) Anim->setSpeed(ClipName, ExtraSpeed / 80.0f + 1.0f);
+void BoatCrossing::onDisable() { gestures_.withdraw(); }
+
+void BoatCrossing::start() {
+  boat_ = &gameObject();
+  animator_ = gameObject().get<BoneAnimator>();
+  if (!animator_) return;
+  animator_->stopAll();
+  animator_->play(ClipName);
 }
 
-void Boot::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
+void BoatCrossing::setClipSpeed() {
+  if (animator_) animator_->setSpeed(ClipName, ExtraSpeed / 80.0f + 1.0f);
+}
 
-void Boot::TapSelect(glm::vec2 pos) {
+void BoatCrossing::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
+
+void BoatCrossing::TapSelect(glm::vec2 pos) {
   GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(me == hit)) return;
+  if (!hit || !(boat_ == hit)) return;
   ExtraSpeed += 15.0f;
   setClipSpeed();
   auto* sound = hit->get<SoundSource>();
   if (sound && !sound->isPlaying()) sound->play();
 }
 
-void Boot::update() {
+void BoatCrossing::update() {
   GameObject* end = EndPos.get();
   if (!end) return;
   GameObject& boat = gameObject();

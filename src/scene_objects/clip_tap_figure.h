@@ -14,19 +14,19 @@ namespace pb {
 // whenever nothing plays, a clip for a tap, a clip played once at the start,
 // and a second idle clip used while an object of a given name is in the
 // scene (an egg the hen has laid, say). Every setting is a clip or object name.
-class StartAnimOnTouch : public Component {
+class ClipTapFigure : public Component {
  public:
   std::string playTouch;           // tap clip; empty: the animator's default clip
   std::string playDefault;         // idle clip; empty: none
   std::string playOnStartDefault;  // played once at start after stopping everything; empty: none
   std::string SpawnItemName;       // object watched for; empty: none
-  std::string PlayOnItemisSpawn;   // idle clip while the watched object is present
+  std::string playWhileSpawned;    // idle clip while the watched object is present
 
   void OnShortTap(const TapEvent& tap);
   // The reaction to one screen point (pixels).
   void TapSelect(glm::vec2 pos);
   // Starts the idle clip when nothing plays.
-  void playDefaulAnim();
+  void playIdle();
 
   void onEnable() override;
   void onDisable() override;
@@ -37,7 +37,7 @@ class StartAnimOnTouch : public Component {
   }  // answers only its clips and the spawned item
 
  private:
-  ObjectRef me;
+  ObjectRef figure_;
   GestureSubscription gestures_{*this};
 };
 

@@ -12,7 +12,7 @@ namespace pb {
 // A figure on a gable (a weather-vane rooster, an owl): every tap on it starts
 // its sound again, and it spins about its own vertical axis at 4 radians a
 // second for as long as that sound plays. It stops wherever it is.
-class GiebelTier : public Component {
+class GableSpinner : public Component {
  public:
   void OnShortTap(const TapEvent& tap);
   // The reaction to one screen point (pixels).
@@ -26,7 +26,7 @@ class GiebelTier : public Component {
   void update() override;
 
  private:
-  ObjectRef me;
+  ObjectRef figure_;
   GestureSubscription gestures_{*this};
 };
 

@@ -1,4 +1,4 @@
-#include "platform/net/curl_api.h"
+#include "platform/net/curl/curl_api.h"
 
 #include <optional>
 

@@ -17,7 +17,7 @@ class BoneAnimator;
 // adds 15 units a second and speeds its bone clip up to match, and starts its
 // sound unless that plays already; the extra speed lasts until the next
 // wrap-around.
-class Boot : public Component {
+class BoatCrossing : public Component {
  public:
   ObjectRef StartPos;                // marker whose world x is where the boat reappears
   ObjectRef EndPos;                  // marker whose world x it must pass to wrap around
@@ -39,8 +39,8 @@ class Boot : public Component {
  private:
   void setClipSpeed();
 
-  ObjectRef me;
-  BoneAnimator* Anim = nullptr;  // the boat object's, taken at start
+  ObjectRef boat_;
+  BoneAnimator* animator_ = nullptr;  // the boat object's, taken at start
   GestureSubscription gestures_{*this};
 };
 

@@ -1,4 +1,4 @@
-#include "scene_objects/beefly.h"
+#include "scene_objects/flower_bee.h"
 
 #include "platform/anim/sprite_animator.h"
 #include "platform/audio/sound_source.h"
@@ -10,14 +10,14 @@
 
 namespace pb {
 
-PB_COMPONENT(beefly) {
-  c.field("flowersCountainer", &beefly::flowersCountainer)
-      .field("AirPointCountainer", &beefly::AirPointCountainer)
-      .clip<SpriteAnimator>("StartClipName", &beefly::StartClipName)
-      .clip<SpriteAnimator>("DoneClipName", &beefly::DoneClipName)
-      .field("XposChange", &beefly::XposChange)
-      .field("YposChange", &beefly::YposChange)
-      .check(&beefly::checkScene);
+PB_COMPONENT_AS(FlowerBee, "beefly") {
+  c.field("flowersCountainer", &FlowerBee::flowers)
+      .field("AirPointCountainer", &FlowerBee::airPoints)
+      .clip<SpriteAnimator>("StartClipName", &FlowerBee::StartClipName)
+      .clip<SpriteAnimator>("DoneClipName", &FlowerBee::DoneClipName)
+      .field("XposChange", &FlowerBee::XposChange)
+      .field("YposChange", &FlowerBee::YposChange)
+      .check(&FlowerBee::checkScene);
 }
 
 namespace {
@@ -32,37 +32,37 @@ void requireChildren(const ObjectRef& container, const char* name) {
 }
 }  // namespace
 
-void beefly::checkScene() const {
-  requireChildren(flowersCountainer, "flowersCountainer");
-  requireChildren(AirPointCountainer, "AirPointCountainer");
+void FlowerBee::checkScene() const {
+  requireChildren(flowers, "flowersCountainer");
+  requireChildren(airPoints, "AirPointCountainer");
 }
 
-void beefly::onEnable() { gestures_.listen(&GestureHub::multiTap, &beefly::OnShortTap); }
+void FlowerBee::onEnable() { gestures_.listen(&GestureHub::multiTap, &FlowerBee::OnShortTap); }
 
-void beefly::onDisable() { gestures_.withdraw(); }
+void FlowerBee::onDisable() { gestures_.withdraw(); }
 
-void beefly::start() {
-  me = &gameObject();
+void FlowerBee::start() {
+  bee_ = &gameObject();
   flying_ = false;
-  TargetPosition = gameObject().position();
-  AirPosition = glm::vec3(0.0f);
+  target_ = gameObject().position();
+  airPoint_ = glm::vec3(0.0f);
 }
 
-void beefly::update() {
+void FlowerBee::update() {
   TapSelect();
   PlayAnimation();
   Fly();
 }
 
-void beefly::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
+void FlowerBee::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
 
-void beefly::TapSelect() {
-  forEachTouchOn(engine(), me.get(), [&](const Touch& t) { TapSelect(t.position); });
+void FlowerBee::TapSelect() {
+  forEachTouchOn(engine(), bee_.get(), [&](const Touch& t) { TapSelect(t.position); });
 }
 
-void beefly::TapSelect(glm::vec2 pos) {
+void FlowerBee::TapSelect(glm::vec2 pos) {
   GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(me == hit)) return;
+  if (!hit || !(bee_ == hit)) return;
   auto* anim = hit->get<SpriteAnimator>();
   SetNextTarget();
   if (anim && !anim->isPlaying()) {
@@ -71,10 +71,10 @@ void beefly::TapSelect(glm::vec2 pos) {
   }
 }
 
-void beefly::SetNextTarget() {
+void FlowerBee::SetNextTarget() {
   if (engine().random().range(0, 2) == 0) {
     UpdateNextFlowerPos();
-    AirPosition = glm::vec3(0.0f);
+    airPoint_ = glm::vec3(0.0f);
   } else {
     UpdateNextAirPos();
     UpdateNextFlowerPos();
@@ -83,23 +83,23 @@ void beefly::SetNextTarget() {
   ++targetsChosen_;
 }
 
-void beefly::UpdateNextFlowerPos() {
-  GameObject* flowers = flowersCountainer.get();
-  if (!flowers || flowers->children().empty()) return;
-  const int n = static_cast<int>(flowers->children().size());
-  const glm::vec3 p = flowers->children()[engine().random().range(0, n)]->localPosition();
-  TargetPosition = {p.x + float(XposChange), p.y + float(YposChange), p.z - 2.0f};
+void FlowerBee::UpdateNextFlowerPos() {
+  GameObject* meadow = flowers.get();
+  if (!meadow || meadow->children().empty()) return;
+  const int n = static_cast<int>(meadow->children().size());
+  const glm::vec3 p = meadow->children()[engine().random().range(0, n)]->localPosition();
+  target_ = {p.x + float(XposChange), p.y + float(YposChange), p.z - 2.0f};
 }
 
-void beefly::UpdateNextAirPos() {
-  GameObject* air = AirPointCountainer.get();
+void FlowerBee::UpdateNextAirPos() {
+  GameObject* air = airPoints.get();
   if (!air || air->children().empty()) return;
   const int n = static_cast<int>(air->children().size());
   const glm::vec3 p = air->children()[engine().random().range(0, n)]->localPosition();
-  AirPosition = {p.x, p.y, p.z - 1.0f};
+  airPoint_ = {p.x, p.y, p.z - 1.0f};
 }
 
-void beefly::PlayAnimation() {
+void FlowerBee::PlayAnimation() {
   auto* anim = gameObject().get<SpriteAnimator>();
   if (!anim) return;
   if (flying_ && !anim->isPlaying()) {
@@ -110,33 +110,33 @@ void beefly::PlayAnimation() {
   if (!anim->isPlaying() && !DoneClipName.empty()) anim->play(DoneClipName);
 }
 
-void beefly::face(bool halfTurn) {
+void FlowerBee::face(bool halfTurn) {
   // The half turn about the vertical axis is the raw quaternion (0, 1, 0, 0).
   const glm::quat q = halfTurn ? rawQuaternion(0, 1, 0, 0) : glm::quat(1, 0, 0, 0);
   if (gameObject().localRotation() != q) gameObject().setLocalRotation(q);
 }
 
-void beefly::Fly() {
+void FlowerBee::Fly() {
   GameObject& bee = gameObject();
   const glm::vec3 here = bee.position();
-  if (!nearlyEqual(AirPosition, glm::vec3(0.0f))) {
-    face(here.x - AirPosition.x < 0);
-    const glm::vec3 next = stepToward(here, AirPosition, kStep);
+  if (!nearlyEqual(airPoint_, glm::vec3(0.0f))) {
+    face(here.x - airPoint_.x < 0);
+    const glm::vec3 next = stepToward(here, airPoint_, kStep);
     if (next != here) bee.setPosition(next);
-    if (glm::distance(next, AirPosition) <= kAirReached) AirPosition = glm::vec3(0.0f);
+    if (glm::distance(next, airPoint_) <= kAirReached) airPoint_ = glm::vec3(0.0f);
     return;
   }
-  const float d = here.x - TargetPosition.x;
+  const float d = here.x - target_.x;
   if (d < 0)
     face(true);
   else if (d > 1)
     face(false);
-  const glm::vec3 next = stepToward(here, TargetPosition, kStep);
+  const glm::vec3 next = stepToward(here, target_, kStep);
   if (next != here) bee.setPosition(next);
-  if (glm::distance(next, TargetPosition) <= kLanded) flying_ = false;
+  if (glm::distance(next, target_) <= kLanded) flying_ = false;
 }
 
-void beefly::onTriggerEntered(GameObject&) {
+void FlowerBee::onTriggerEntered(GameObject&) {
   if (!flying_) SetNextTarget();
 }
 

@@ -17,7 +17,7 @@ namespace pb {
 // and walks home. While a tap clip plays its collider is off, so taps pass
 // through it. A list shorter than the story reads its missing entries as
 // empty: an empty clip name, or (0, 0, 0) for a place.
-class StartAnimOnTouchMultiAnim : public Component {
+class TapStoryFigure : public Component {
  public:
   std::vector<std::string> PlayOnTouch;  // tap clip of each step; empty: taps there do nothing
   std::vector<std::string> PlayDefault;  // idle clip of each step
@@ -33,8 +33,8 @@ class StartAnimOnTouchMultiAnim : public Component {
   // The delayed reset, run by the scheduled call "ResetImagePos".
   void ResetImagePos();
 
-  int playPos() const { return PlayPos; }
-  const glm::vec3& targetPos() const { return TargetPos; }
+  int playPos() const { return step_; }
+  const glm::vec3& targetPos() const { return target_; }
 
   void onEnable() override;
   void onDisable() override;
@@ -51,11 +51,11 @@ class StartAnimOnTouchMultiAnim : public Component {
   glm::vec3 ownPosition() const;
   void setOwnPosition(const glm::vec3& world);
 
-  ObjectRef me;
-  int PlayPos = 0;
-  glm::vec3 StartPos{0.0f};
-  glm::vec3 TargetPos{0.0f};
-  bool colliderOffPending = false;  // a tap clip started during this frame's input
+  ObjectRef figure_;
+  int step_ = 0;
+  glm::vec3 home_{0.0f};
+  glm::vec3 target_{0.0f};
+  bool colliderOffPending_ = false;  // a tap clip started during this frame's input
   GestureSubscription gestures_{*this};
 };
 

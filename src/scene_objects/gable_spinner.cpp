@@ -1,4 +1,4 @@
-#include "scene_objects/giebel_tier.h"
+#include "scene_objects/gable_spinner.h"
 
 #include <glm/gtc/constants.hpp>
 
@@ -11,25 +11,27 @@
 
 namespace pb {
 
-PB_COMPONENT(GiebelTier) { c.check(&GiebelTier::checkScene); }
+PB_COMPONENT_AS(GableSpinner, "GiebelTier") { c.check(&GableSpinner::checkScene); }
 
-void GiebelTier::checkScene() const { requireSound(*this); }
+void GableSpinner::checkScene() const { requireSound(*this); }
 
-void GiebelTier::onEnable() { gestures_.listen(&GestureHub::multiTap, &GiebelTier::OnShortTap); }
+void GableSpinner::onEnable() {
+  gestures_.listen(&GestureHub::multiTap, &GableSpinner::OnShortTap);
+}
 
-void GiebelTier::onDisable() { gestures_.withdraw(); }
+void GableSpinner::onDisable() { gestures_.withdraw(); }
 
-void GiebelTier::start() { me = &gameObject(); }
+void GableSpinner::start() { figure_ = &gameObject(); }
 
-void GiebelTier::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
+void GableSpinner::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
 
-void GiebelTier::TapSelect(glm::vec2 pos) {
+void GableSpinner::TapSelect(glm::vec2 pos) {
   GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(me == hit)) return;
+  if (!hit || !(figure_ == hit)) return;
   restartSound(*hit);
 }
 
-void GiebelTier::update() {
+void GableSpinner::update() {
   auto* sound = gameObject().get<SoundSource>();
   if (!sound || !sound->isPlaying()) return;
   const float radians = 4.0f * static_cast<float>(engine().clock().deltaTime);

@@ -9,16 +9,16 @@ namespace pb {
 // pushed up by random amounts that shrink with a budget of 30000, sounding
 // (never over itself) as it bounces; below the budget's last 5000 it just
 // lies, rolls or falls. It is removed once it has fallen to y = -1000.
-class Coco : public Component {
+class BouncingProp : public Component {
  public:
-  int budget() const { return forcepower; }  // what is left to push with
+  int budget() const { return pushBudget_; }  // what is left to push with
 
   void start() override;
   void update() override;
   void onTouchingBody(GameObject& other) override;
 
  private:
-  int forcepower = 30000;
+  int pushBudget_ = 30000;
 };
 
 }  // namespace pb
