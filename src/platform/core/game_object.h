@@ -53,8 +53,6 @@ class GameObject {
   const std::vector<GameObject*>& children() const { return children_; }
   GameObject* child(std::string_view name) const;           // direct child by name
   GameObject* findDescendant(std::string_view path) const;  // "a/b/c" below this object
-  // Re-parents the object; keepWorld keeps its world position and rotation.
-  void setParent(GameObject* parent, bool keepWorld = true);
 
   // Transform: positions in world units, rotations as quaternions.
   const glm::vec3& localPosition() const { return localPosition_; }

@@ -135,7 +135,6 @@ Preferences::~Preferences() {
     if (hasUnsaved()) {
       std::string keys;
       for (auto& [key, v] : pending_) keys += (keys.empty() ? "" : ", ") + key;
-      if (clearPending_) keys = "the removal of every key" + (keys.empty() ? "" : ", " + keys);
       log_.error("preferences store " + file_.string() + " could not be written at exit; not saved: " +
                  keys);
     }
@@ -227,7 +226,6 @@ int Preferences::loadValues() {
   }
   if (rc != SQLITE_DONE) return rc;
   // What the file holds, with the changes not saved yet on top.
-  if (clearPending_) read.clear();
   for (auto& [key, v] : pending_) {
     if (v)
       read.insert_or_assign(key, *v);
@@ -303,10 +301,6 @@ int Preferences::writePending() {
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return rc;
   auto run = [&]() -> int {
-    if (clearPending_) {
-      int r = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
-      if (r != SQLITE_OK) return r;
-    }
     Statement put(db_,
                   "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
                   "ON CONFLICT(key) DO UPDATE SET kind=?2, ival=?3, fval=?4, sval=?5");
@@ -334,7 +328,6 @@ int Preferences::writePending() {
     return rc;
   }
   pending_.clear();
-  clearPending_ = false;
   return SQLITE_OK;
 }
 
@@ -342,7 +335,6 @@ void Preferences::flush() {
   if (memoryOnly_) {
     // In memory only: nothing to write to.
     pending_.clear();
-    clearPending_ = false;
     return;
   }
   if (!loaded_ || readOnly_ || retryIn_ > 0) {
@@ -413,12 +405,6 @@ void Preferences::setString(std::string_view key, std::string_view value) {
   change(key, Value{Kind::Text, 0, 0, std::string(value)});
 }
 void Preferences::deleteKey(std::string_view key) { change(key, std::nullopt); }
-void Preferences::deleteAll() {
-  values_.clear();
-  pending_.clear();
-  clearPending_ = true;
-  flush();
-}
 void Preferences::save() {
   if (db_ && !readOnly_ && loaded_)
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);

@@ -48,7 +48,6 @@ class Preferences {
   void setFloat(std::string_view key, float value);
   void setString(std::string_view key, std::string_view value);
   void deleteKey(std::string_view key);
-  void deleteAll();
   // Writes are already durable; this folds the write-ahead log into the file.
   void save();
 
@@ -56,7 +55,7 @@ class Preferences {
   // once a frame. Cheap when everything is saved.
   void retryPending();
   // Changes that are not in the file yet.
-  bool hasUnsaved() const { return clearPending_ || !pending_.empty(); }
+  bool hasUnsaved() const { return !pending_.empty(); }
 
   const std::filesystem::path& file() const { return file_; }
 
@@ -89,9 +88,8 @@ class Preferences {
   bool loaded_ = false;      // values_ holds what the file held
   std::map<std::string, Value, std::less<>> values_;
   // Changes not in the file yet: the newest value per key, nothing for a
-  // deleted key; clearPending_ when every key is to go first.
+  // deleted key.
   std::map<std::string, std::optional<Value>, std::less<>> pending_;
-  bool clearPending_ = false;
   int lastError_ = 0;  // why the last write did not go through, 0 when it did
   int retryIn_ = 0;    // frames until the next try after an error other than a lock
 };
