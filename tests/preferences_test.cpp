@@ -74,6 +74,24 @@ class PreferencesTest : public ::testing::Test {
   std::vector<std::string> lines;
 };
 
+// The store in memory takes each change at once, deletions included, so
+// nothing waits in Preferences for a later try.
+TEST_F(PreferencesTest, AStoreInMemoryTakesEveryChangeAtOnce) {
+  auto made = std::make_unique<MemoryPreferencesStore>();
+  MemoryPreferencesStore& store = *made;
+  Preferences p(std::move(made), log);
+  p.setInt("a", 1);
+  p.setString("b", "two");
+  p.deleteKey("a");
+  EXPECT_FALSE(p.hasUnsaved());
+  ASSERT_EQ(store.values().size(), 1u);
+  EXPECT_EQ(store.values().at("b").s, "two");
+  p.setFloat("c", 0.5f);
+  ASSERT_EQ(store.values().size(), 2u);
+  EXPECT_EQ(store.values().at("c").f, 0.5);
+  EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(PreferencesTest, KeepsTypedValuesAcrossReopening) {
   {
     Preferences p(dir, log);
