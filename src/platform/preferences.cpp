@@ -6,6 +6,10 @@
 
 #include "platform/log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace pb {
 namespace {
 
@@ -24,6 +28,32 @@ struct Statement {
     sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
 };
+
+#if defined(__EMSCRIPTEN__)
+// A page's files live in memory; its preferences folder is copied to the
+// browser's IndexedDB after every saved change, so that a reload or a closed
+// tab loses nothing. A copy asked for while one runs follows it.
+void keepInBrowser() {
+  EM_ASM({
+    if (Module.pbPrefsSyncing) {
+      Module.pbPrefsSyncAgain = true;
+      return;
+    }
+    Module.pbPrefsSyncing = true;
+    var done = function(e) {
+      if (e) err("picturebook: the preferences cannot be kept in the browser: " + e);
+      if (Module.pbPrefsSyncAgain) {
+        Module.pbPrefsSyncAgain = false;
+        FS.syncfs(false, done);
+        return;
+      }
+      Module.pbPrefsSyncing = false;
+      Module.pbPrefsSynced = (Module.pbPrefsSynced || 0) + 1;
+    };
+    FS.syncfs(false, done);
+  });
+}
+#endif
 
 const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
@@ -275,6 +305,9 @@ int Preferences::writePending() {
   }
   pending_.clear();
   clearPending_ = false;
+#if defined(__EMSCRIPTEN__)
+  keepInBrowser();
+#endif
   return SQLITE_OK;
 }
 

@@ -15,7 +15,10 @@ struct LoadedCurl {
 LoadedCurl loadCurl() {
   LoadedCurl out;
   CurlApi api;
-#if defined(PB_LAZY_LIBRARIES)
+#if defined(__EMSCRIPTEN__)
+  out.problem = "web requests are not part of the browser build yet";
+  return out;
+#elif defined(PB_LAZY_LIBRARIES)
   static LazyLibrary library(PB_CURL_LIBRARY);
   if (!library.open(&out.problem)) return out;
   bool complete = true;
@@ -25,7 +28,7 @@ LoadedCurl loadCurl() {
   PB_CURL_FUNCTIONS(PB_CURL_RESOLVE)
 #undef PB_CURL_RESOLVE
   if (!complete) return out;
-#else
+#elif !defined(__EMSCRIPTEN__)
 #define PB_CURL_LINK(name) api.name = &::curl_##name;
   PB_CURL_FUNCTIONS(PB_CURL_LINK)
 #undef PB_CURL_LINK
