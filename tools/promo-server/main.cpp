@@ -7,6 +7,10 @@
 // Port 0 takes any free port. The first line on standard output is the
 // address it listens on. In .html and .php answers "{origin}" stands for that
 // address, so the settings answer can point at the server's own picture.
+// Pages served on loopback (the browser build, from scripts/web-test or a
+// developer's own server) may read the answers: a request from such a page's
+// origin is answered with Access-Control-Allow-Origin for it; pages
+// elsewhere get no such header.
 #include <httplib.h>
 
 #include <cctype>
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -56,6 +61,13 @@ int usage(const char* why) {
   return 2;
 }
 
+// An http origin on this machine: 127.x.x.x, localhost or [::1], any port.
+bool loopbackOrigin(const std::string& origin) {
+  static const std::regex loopback(
+      R"(http://(127\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}|localhost|\[::1\])(:[0-9]{1,5})?)");
+  return std::regex_match(origin, loopback);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +104,12 @@ int main(int argc, char** argv) {
     if (ext == ".html" || ext == ".php") replaceAll(body, "{origin}", origin);
     res.set_content(body, contentType(file));
   };
+  server.set_post_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    if (!req.has_header("Origin")) return;
+    std::string from = req.get_header_value("Origin");
+    if (loopbackOrigin(from)) res.set_header("Access-Control-Allow-Origin", from);
+    res.set_header("Vary", "Origin");
+  });
   server.Get(".*", answer);
   server.Post("/script.php", answer);
   server.set_logger([](const httplib::Request& req, const httplib::Response& res) {

@@ -16,6 +16,15 @@ std::from_chars_result floatFromChars(const char* first, const char* last, doubl
 std::to_chars_result floatToChars(char* first, char* last, float value);
 std::to_chars_result floatToChars(char* first, char* last, double value);
 
+namespace detail {
+// The stand-ins on the C library, built everywhere so that the desktop's
+// tests hold them to the standard library's answers.
+std::from_chars_result cFloatFromChars(const char* first, const char* last, float& value);
+std::from_chars_result cFloatFromChars(const char* first, const char* last, double& value);
+std::to_chars_result cFloatToChars(char* first, char* last, float value);
+std::to_chars_result cFloatToChars(char* first, char* last, double value);
+}  // namespace detail
+
 template <class T>
 std::from_chars_result numberFromChars(const char* first, const char* last, T& value) {
   if constexpr (std::is_floating_point_v<T>)
