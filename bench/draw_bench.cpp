@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
 

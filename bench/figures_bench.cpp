@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "scene_objects/beefly.h"
 #include "scene_objects/coco.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 
 extern char** environ;
 

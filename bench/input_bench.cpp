@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/scripted_input.h"
-#include "platform/engine.h"
-#include "platform/input_state.h"
+#include "platform/core/engine.h"
+#include "platform/input/touch_tracker.h"
 
 namespace pb {
 namespace {

@@ -4,15 +4,56 @@
 // The busiest level must load in under 20 ms and run a frame in under 0.5 ms.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "platform/engine.h"
-#include "platform/input_state.h"
+#include "platform/core/engine.h"
+#include "platform/core/input_state.h"
+#include "platform/input/touch_tracker.h"
 
 namespace pb {
 namespace {
 
-const char* const kLevels[] = {"Farm", "Forest", "Pond", "Garden", "Beach", "Town"};
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json readJson(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return json::parse(text.str(), nullptr, false);
+}
+
+bool holdsKind(const json& object, const std::string& kind) {
+  if (!object.is_object()) return false;
+  for (auto& c : object.value("components", json::array()))
+    if (c.is_object() && c.value("kind", "") == kind) return true;
+  for (auto& child : object.value("children", json::array()))
+    if (holdsKind(child, kind)) return true;
+  return false;
+}
+
+// The levels: the scenes of the manifest that carry the level's back button.
+std::vector<std::string> levels() {
+  const fs::path content = PB_SOURCE_CONTENT_DIR;
+  const json manifest = readJson(content / "manifest.json");
+  std::vector<std::string> out;
+  if (!manifest.is_object()) return out;
+  for (auto& name : manifest.value("scenes", json::array())) {
+    const json scene = readJson(content / "scenes" / (name.get<std::string>() + ".json"));
+    if (!scene.is_object()) continue;
+    for (auto& o : scene.value("objects", json::array()))
+      if (holdsKind(o, "GUIBackButton")) {
+        out.push_back(name);
+        break;
+      }
+  }
+  return out;
+}
 
 EngineConfig levelConfig() {
   EngineConfig c = EngineConfig::quiet();
@@ -25,8 +66,7 @@ void prepare(Engine& engine) {
   engine.input().screenHeight = 720;
 }
 
-void BM_LoadLevel(benchmark::State& state) {
-  const std::string level = kLevels[state.range(0)];
+void BM_LoadLevel(benchmark::State& state, const std::string& level) {
   Engine engine(levelConfig());
   prepare(engine);
   for (auto _ : state) {
@@ -36,10 +76,8 @@ void BM_LoadLevel(benchmark::State& state) {
   state.SetLabel(level);
   state.counters["objects"] = double(engine.objects().size());
 }
-BENCHMARK(BM_LoadLevel)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-void BM_LevelFrameIdle(benchmark::State& state) {
-  const std::string level = kLevels[state.range(0)];
+void BM_LevelFrameIdle(benchmark::State& state, const std::string& level) {
   Engine engine(levelConfig());
   prepare(engine);
   engine.loadSceneNow(level);
@@ -47,10 +85,8 @@ void BM_LevelFrameIdle(benchmark::State& state) {
   for (auto _ : state) engine.step(1.0 / 60.0);
   state.SetLabel(level);
 }
-BENCHMARK(BM_LevelFrameIdle)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
-void BM_LevelFrameFingerSweeping(benchmark::State& state) {
-  const std::string level = kLevels[state.range(0)];
+void BM_LevelFrameFingerSweeping(benchmark::State& state, const std::string& level) {
   Engine engine(levelConfig());
   prepare(engine);
   engine.loadSceneNow(level);
@@ -66,9 +102,23 @@ void BM_LevelFrameFingerSweeping(benchmark::State& state) {
   }
   state.SetLabel(level);
 }
-BENCHMARK(BM_LevelFrameFingerSweeping)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 }  // namespace pb
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (const std::string& level : pb::levels()) {
+    benchmark::RegisterBenchmark(("BM_LoadLevel/" + level).c_str(), pb::BM_LoadLevel, level)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_LevelFrameIdle/" + level).c_str(), pb::BM_LevelFrameIdle,
+                                 level)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_LevelFrameFingerSweeping/" + level).c_str(),
+                                 pb::BM_LevelFrameFingerSweeping, level)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "platform/log.h"
-#include "platform/preferences.h"
+#include "platform/services/log.h"
+#include "platform/services/preferences.h"
 
 namespace pb {
 namespace {

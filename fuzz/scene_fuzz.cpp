@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/input/touch_tracker.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
 

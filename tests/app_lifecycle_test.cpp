@@ -14,7 +14,7 @@
 
 #include "app/player.h"
 #include "platform/audio/audio_mixer.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 namespace {

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine.h"
-#include "platform/scene_library.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_library.h"
 
 namespace pb {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/sprite_animator.h"
-#include "platform/transform_math.h"
+#include "platform/core/transform_math.h"
 #include "scene_fixture.h"
 #include "scene_objects/beefly.h"
 

@@ -144,6 +144,35 @@ TEST(StartAnimOnTouchMultiAnim, WalksThroughThreeStepsAndResetsAfterTheTimer) {
   EXPECT_TRUE(s.component<Collider>("donkey").enabled()) << "idle again";
 }
 
+// A hop slower than the walk is not walked back: the figure rises by what the
+// clip adds while it stands, and hops along while it walks to its new place.
+TEST(StartAnimOnTouchMultiAnim, ATapClipsHopShowsWhileTheFigureStandsOrWalks) {
+  TestScene s;
+  s.loadJson(sceneWithCamera(R"({"name": "squirrel", "position": [-4, 0, 0], "components": [
+      {"kind": "BoxCollider", "size": [1, 1, 1]},
+      {"kind": "ClipAnimator", "playOnStart": false, "clips": [
+        {"name": "peek", "additive": true, "keys": [{"time": 0, "position": [0, 0, 0]},
+          {"time": 0.5, "position": [0, 2, 0]}, {"time": 1, "position": [0, 0, 0]}]},
+        {"name": "idle", "loop": true, "additive": true, "keys": [{"time": 0, "scale": 1},
+                                                                 {"time": 1, "scale": 1}]}]},
+      {"kind": "StartAnimOnTouchMultiAnim", "PlayOnTouch": ["peek", "peek"],
+       "PlayDefault": ["idle", "idle"], "MovetoPos": [[0, 0, 0], [-2, 0, 0]], "MoveSpeed": 8,
+       "ResetPosition": 2}]})"));
+  s.frame();
+  GameObject& squirrel = s.object("squirrel");
+  tapWhenIdle(s, "squirrel");
+  s.seconds(0.5);
+  EXPECT_NEAR(squirrel.position().y, 2.0f, 0.1f) << "up by the clip's height at its top";
+  EXPECT_FLOAT_EQ(squirrel.position().x, -4.0f);
+
+  tapWhenIdle(s, "squirrel");
+  s.seconds(0.5);
+  EXPECT_NEAR(squirrel.position().y, 2.0f, 0.1f) << "hopping while it walks";
+  EXPECT_FLOAT_EQ(squirrel.position().x, -2.0f) << "walked to its place at its own speed";
+  s.seconds(0.6);
+  EXPECT_EQ(squirrel.position(), glm::vec3(-2, 0, 0)) << "landed on its place";
+}
+
 TEST(StartAnimOnTouchMultiAnim, WhileATapClipPlaysTapsPassThroughToWhatIsBehind) {
   TestScene s;
   s.loadJson(

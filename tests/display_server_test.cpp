@@ -23,8 +23,8 @@
 
 #include "app/player.h"
 #include "platform/assets/picture_codec.h"
-#include "platform/engine.h"
-#include "platform/screen_point.h"
+#include "platform/core/engine.h"
+#include "platform/input/screen_point.h"
 #include "scene_fixture.h"
 #include "test_files.h"
 

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "app/player.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/gesture_hub.h"
-#include "platform/input_state.h"
-#include "platform/random.h"
-#include "platform/routine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/input_state.h"
+#include "platform/core/routine.h"
+#include "platform/input/gesture_hub.h"
+#include "platform/input/touch_tracker.h"
+#include "platform/services/random.h"
 
 namespace pb {
 

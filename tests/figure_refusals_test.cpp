@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 namespace {

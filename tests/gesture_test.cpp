@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "platform/class_registry.h"
-#include "platform/gesture_hub.h"
-#include "platform/gesture_recognizer.h"
-#include "platform/hit_test.h"
+#include "platform/core/class_registry.h"
+#include "platform/input/gesture_hub.h"
+#include "platform/input/gesture_recognizer.h"
+#include "platform/input/hit_test.h"
 #include "platform/physics/box_collider.h"
 #include "scene_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "parent_area/parent_check.h"
 #include "parent_area_fixture.h"
-#include "platform/hit_test.h"
+#include "platform/input/hit_test.h"
 
 namespace pb::test {
 namespace {

@@ -1,6 +1,6 @@
 // The libraries the game opens on first use: every function the web client
 // and the sound call is found, and a library that is not there says why.
-#include "platform/lazy_library.h"
+#include "platform/services/lazy_library.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,11 @@
-// Every level played end to end by the player binary, headless, at a 4:3, a
-// 16:9 and a 2:1 screen: each figure that answers a finger is tapped once at
-// its picture's centre and must answer in the trace; the scene dump shows
-// enough figures of enough kinds; no figure sits outside the screen or under
-// the home button.
+// Every level of the scene manifest, at eight landscape screens from 4:3 to
+// 19.5:9. Played end to end by the player binary, headless: each figure that
+// answers a finger is tapped once at its picture's centre and must answer in
+// the trace; the scene dump shows enough figures of enough kinds. Started in
+// the engine at each screen: every such figure lies wholly on the screen the
+// level's camera frames, clear of the home button; its collider is at least
+// 10 mm on its short side on a 10.1-inch 1280x800 tablet, and a tap at its
+// centre finds it and no neighbour in front.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/camera.h"
+#include "platform/input/hit_test.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/sprite_renderer.h"
+#include "scene_fixture.h"
+#include "scene_objects/start_run.h"
 #include "test_files.h"
 
 namespace {
@@ -39,18 +48,47 @@ const std::set<std::string> kTapKinds = {"StartAnimationTouch",
                                          "DogClick"};
 const std::set<std::string> kSelfRunningKinds = {"StartRun", "Coco", "DeleteAfterTime"};
 
-const std::vector<std::string> kLevels = {"Farm", "Forest", "Pond", "Garden", "Beach", "Town"};
-
 struct Screen {
   int width, height;
-  float viewHalfHeight;  // the level camera's framing at that shape, world units
 };
-const Screen kScreens[] = {{1024, 768, 380}, {1280, 720, 300}, {2160, 1080, 270}};
+// 4:3 (two), 16:10 (two), 16:9 (two), 2:1 and 19.5:9.
+const Screen kScreens[] = {{1024, 768}, {2048, 1536}, {1280, 800}, {2560, 1600},
+                           {1280, 720}, {1920, 1080}, {2160, 1080}, {2340, 1080}};
+
+// The tablet on which targets are measured: 10.1 inches across, 1280x800.
+constexpr Screen kTablet{1280, 800};
+constexpr float kTabletPixelsPerMm = 1509.44f / 10.1f / 25.4f;  // hypot(1280, 800) = 1509.44
+constexpr float kSmallestTargetMm = 10.0f;
 
 using pb::test::slurp;
 
-json sceneFile(const std::string& level) {
-  return json::parse(slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "scenes" / (level + ".json")));
+json sceneFile(const std::string& scene) {
+  return json::parse(slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "scenes" / (scene + ".json")));
+}
+
+bool holdsKind(const json& object, const std::string& kind) {
+  for (auto& c : object.value("components", json::array()))
+    if (c.value("kind", "") == kind) return true;
+  for (auto& child : object.value("children", json::array()))
+    if (holdsKind(child, kind)) return true;
+  return false;
+}
+
+// The levels: the scenes of the manifest that carry the level's back button.
+std::vector<std::string> levels() {
+  const json manifest =
+      json::parse(slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "manifest.json"), nullptr, false);
+  std::vector<std::string> out;
+  if (!manifest.is_object()) return out;
+  for (auto& name : manifest.value("scenes", json::array())) {
+    const json scene = sceneFile(name.get<std::string>());
+    for (auto& o : scene["objects"])
+      if (holdsKind(o, "GUIBackButton")) {
+        out.push_back(name);
+        break;
+      }
+  }
+  return out;
 }
 
 // Component kinds of an object of a scene file or of a scene dump (which lists kinds only).
@@ -159,27 +197,6 @@ TEST_P(LevelsPlayer, EveryFigureAnswersATapAtItsCentreOnEveryScreenShape) {
   for (const Screen& screen : kScreens) {
     SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
 
-    // Where each figure stands once the scene has started.
-    ASSERT_EQ(run(screen, 2, ""), 0) << trace;
-    const json* camera = dumped("Main Camera");
-    ASSERT_TRUE(camera);
-    const float pixelsPerUnit = screen.height / (2.0f * screen.viewHalfHeight);
-    const float homeButtonEdge = 122.0f * screen.height / 768.0f;  // its far edge from the corner
-    const float margin = 30.0f * pixelsPerUnit;
-    for (auto& f : figures) {
-      const json* o = dumped(f.path);
-      ASSERT_TRUE(o) << f.path;
-      const float dx = (*o)["position"][0].get<float>() - (*camera)["position"][0].get<float>();
-      const float dy = (*o)["position"][1].get<float>() - (*camera)["position"][1].get<float>();
-      const float x = screen.width / 2.0f + dx * pixelsPerUnit;
-      const float y = screen.height / 2.0f - dy * pixelsPerUnit;
-      EXPECT_TRUE(x > margin && x < screen.width - margin && y > margin &&
-                  y < screen.height - margin)
-          << f.path << " at " << x << "," << y << " is at the screen's edge or beyond";
-      EXPECT_FALSE(x < homeButtonEdge + margin && y < homeButtonEdge + margin)
-          << f.path << " sits under the home button";
-    }
-
     // One tap on each figure, each well after the one before.
     std::string input;
     for (size_t i = 0; i < figures.size(); ++i)
@@ -213,7 +230,109 @@ TEST_P(LevelsPlayer, EveryFigureAnswersATapAtItsCentreOnEveryScreenShape) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelsPlayer, ::testing::ValuesIn(kLevels),
+// A screen rectangle, pixels, origin top left.
+struct Rect {
+  glm::vec2 min{1e9f}, max{-1e9f};
+  void add(glm::vec2 p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  glm::vec2 size() const { return max - min; }
+  bool overlaps(const Rect& o) const {
+    return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << "(" << r.min.x << "," << r.min.y << ")-(" << r.max.x << "," << r.max.y << ")";
+}
+
+// Where a camera shows a box of world space centred on `centre`.
+Rect onScreen(const pb::Camera& camera, glm::vec3 centre, glm::vec2 size) {
+  Rect r;
+  for (float sx : {-0.5f, 0.5f})
+    for (float sy : {-0.5f, 0.5f})
+      r.add(camera.worldToScreenPoint(centre + glm::vec3(size.x * sx, size.y * sy, 0.0f)));
+  return r;
+}
+
+Rect colliderOnScreen(const pb::Camera& camera, const pb::BoxCollider& box) {
+  const glm::vec3 size = box.shapeSize(box.gameObject().worldScale());
+  return onScreen(camera, box.worldCenter(), {size.x, size.y});
+}
+
+// The picture and the collider of a figure together.
+Rect figureOnScreen(const pb::Camera& camera, pb::GameObject& figure) {
+  Rect r;
+  if (auto* box = figure.get<pb::BoxCollider>()) {
+    const Rect c = colliderOnScreen(camera, *box);
+    r.add(c.min);
+    r.add(c.max);
+  }
+  if (auto* sprite = figure.get<pb::SpriteRenderer>()) {
+    const glm::vec3 scale = glm::abs(figure.worldScale());
+    const float h = sprite->size.y > 0.0f ? sprite->size.y : sprite->size.x;  // emoji are square
+    const Rect p = onScreen(camera, figure.position(), {sprite->size.x * scale.x, h * scale.y});
+    r.add(p.min);
+    r.add(p.max);
+  }
+  return r;
+}
+
+TEST_P(LevelsPlayer, EveryFigureIsWholeOnScreenBigEnoughAndUncoveredOnEveryScreenShape) {
+  const std::vector<Figure> figures = figuresOf(sceneFile(GetParam()));
+  for (const Screen& screen : kScreens) {
+    const std::string shape = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+    SCOPED_TRACE(shape);
+    pb::test::SceneOptions options;
+    options.width = screen.width;
+    options.height = screen.height;
+    pb::test::TestScene s(options);
+    s.load(GetParam());
+    s.seconds(1);  // the camera is fitted when the scene starts; start clips have settled
+    pb::Camera& camera = s.mainCamera();
+    pb::Camera* gui = pb::Camera::withTag(s.engine(), pb::kGuiCameraTag);
+    ASSERT_TRUE(gui);
+    const Rect home = colliderOnScreen(*gui, s.component<pb::BoxCollider>("GUI Root/Back"));
+    const bool tablet = screen.width == kTablet.width && screen.height == kTablet.height;
+
+    for (auto& f : figures) {
+      pb::GameObject& figure = s.object(f.path);
+      const Rect r = figureOnScreen(camera, figure);
+      EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.width &&
+                  r.max.y <= screen.height)
+          << f.path << " at " << r << " is not wholly on the " << shape << " screen";
+      EXPECT_FALSE(r.overlaps(home)) << f.path << " at " << r << " reaches under the home button "
+                                     << home;
+      // A runner stays as whole at every waypoint of its route.
+      if (auto* run = figure.get<pb::StartRun>(); run && run->Route.get()) {
+        for (pb::GameObject* waypoint : run->Route.get()->children()) {
+          const glm::vec2 by = camera.worldToScreenVector(waypoint->position() - figure.position());
+          const Rect w{r.min + by, r.max + by};
+          EXPECT_TRUE(w.min.x >= 0 && w.min.y >= 0 && w.max.x <= screen.width &&
+                      w.max.y <= screen.height && !w.overlaps(home))
+              << f.path << " at " << w << " on its way through " << waypoint->path()
+              << " is not wholly on the " << shape << " screen";
+        }
+      }
+
+      auto* box = figure.get<pb::BoxCollider>();
+      ASSERT_TRUE(box) << f.path;
+      const Rect target = colliderOnScreen(camera, *box);
+      if (tablet) {
+        const float shortSide = std::min(target.size().x, target.size().y) / kTabletPixelsPerMm;
+        EXPECT_GE(shortSide, kSmallestTargetMm)
+            << f.path << " is a target of " << shortSide << " mm on the 10.1-inch tablet";
+      }
+      // A finger on the figure's centre finds the figure, not a neighbour over it.
+      const glm::vec2 centre = camera.worldToScreenPoint(box->worldCenter());
+      pb::GameObject* hit = pb::hitTestBody(s.engine(), centre);
+      EXPECT_EQ(hit, &box->bodyObject())
+          << f.path << ": a tap at its centre finds " << (hit ? hit->path() : "nothing");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelsPlayer, ::testing::ValuesIn(levels()),
                          [](const auto& info) { return info.param; });
 
 // Across the five levels beside the farm every tap reaction and every
@@ -224,7 +343,9 @@ TEST(Levels, EveryKindOfFigureIsPlacedTwiceBesideTheFarm) {
     for (auto& k : kindsOf(o)) ++placed[k];
     for (auto& child : o.value("children", json::array())) count(child);
   };
-  for (auto& level : kLevels) {
+  const std::vector<std::string> all = levels();
+  ASSERT_GE(all.size(), 6u);
+  for (auto& level : all) {
     if (level == "Farm") continue;
     const json scene = sceneFile(level);
     for (auto& o : scene["objects"]) count(o);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "parent_area/ui_label_text_switcher_more_languages.h"
-#include "platform/app_services.h"
+#include "platform/services/app_services.h"
 #include "platform/ui/ui_label.h"
 #include "scene_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "parent_area/parent_check.h"
 #include "parent_area/ui_filled_button.h"
 #include "parent_area/ui_label_text_switcher_more_languages.h"
-#include "platform/class_registry.h"
+#include "platform/core/class_registry.h"
 #include "platform/ui/ui_button.h"
 #include "scene_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "menu/in_app.h"
 #include "menu/main_menu_move_camera_script.h"
 #include "menu/rest_scroll_layer.h"
-#include "platform/gesture_recognizer.h"
+#include "platform/input/gesture_recognizer.h"
 #include "platform/physics/box_collider.h"
 #include "scene_fixture.h"
 #include "shell/level_handoff.h"

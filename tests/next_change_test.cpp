@@ -1,8 +1,8 @@
 // How long the game can go without a frame: what a window at rest sleeps.
 #include <gtest/gtest.h>
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "scene_fixture.h"
 
 namespace pb::test {

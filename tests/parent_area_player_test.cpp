@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "parent_area/parent_check.h"
-#include "platform/random.h"
+#include "platform/services/random.h"
 
 namespace pb::test {
 namespace {

@@ -2,7 +2,7 @@
 // rigid bodies under gravity and forces, contacts and trigger volumes.
 #include <gtest/gtest.h>
 
-#include "platform/class_registry.h"
+#include "platform/core/class_registry.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"

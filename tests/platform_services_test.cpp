@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/player_options.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/services/base64.h"
 #include "platform/services/date_time.h"
 #include "platform/services/day_clock.h"

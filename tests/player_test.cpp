@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/scripted_input.h"
-#include "platform/input_state.h"
+#include "platform/input/touch_tracker.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The preferences store on disk: typed values, durability when the process
 // is killed, recovery from a damaged file, and a store that is locked,
 // read-only or on a full disk: nothing saved is ever lost.
-#include "platform/preferences.h"
+#include "platform/services/preferences.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 namespace pb {
 namespace {

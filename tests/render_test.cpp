@@ -6,11 +6,11 @@
 #include <set>
 
 #include "platform/assets/asset_source.h"
-#include "platform/camera.h"
-#include "platform/log.h"
+#include "platform/input/camera.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
 #include "platform/render/texture_cache.h"
+#include "platform/services/log.h"
 #include "scene_fixture.h"
 
 namespace pb::test {

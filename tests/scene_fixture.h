@@ -21,11 +21,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/input_state.h"
-#include "platform/screen_point.h"
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
+#include "platform/core/input_state.h"
+#include "platform/input/camera.h"
+#include "platform/input/screen_point.h"
+#include "platform/input/touch_tracker.h"
 
 namespace pb::test {
 

@@ -2,7 +2,7 @@
 // loader scene, the back key in a level, and quitting on the back key.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "shell/gui_back_button.h"
 #include "shell/level_handoff.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/anim/particle_effect.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/routine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/routine.h"
 
 namespace pb {
 

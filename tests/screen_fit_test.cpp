@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
+#include "platform/input/camera.h"
 #include "platform/render/plain_text.h"
 #include "scene_fixture.h"
 #include "shell/device_camera_script.h"

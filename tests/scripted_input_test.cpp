@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
-#include "platform/input_state.h"
+#include "platform/core/engine.h"
+#include "platform/core/input_state.h"
+#include "platform/input/touch_tracker.h"
 
 namespace pb {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
+#include "platform/input/camera.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/markup.h"

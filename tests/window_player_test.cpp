@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,8 +16,9 @@
 
 #include "app/player.h"
 #include "app/scripted_input.h"
-#include "platform/engine.h"
-#include "platform/screen_point.h"
+#include "app/window_clock.h"
+#include "platform/core/engine.h"
+#include "platform/input/screen_point.h"
 #include "test_files.h"
 
 namespace pb {
@@ -117,10 +119,26 @@ void pushMouse(Uint32 type, glm::vec2 p) {
   SDL_PushEvent(&e);
 }
 
+// A clock that jumps to the time the window waits for when no event is
+// queued: a windowed run plays at full speed, with the frame times and rests
+// a real clock would give it on an idle machine.
+class JumpingClock : public WindowClock {
+ public:
+  double now() override { return t_; }
+  bool waitEvent(SDL_Event& e, double until) override {
+    if (SDL_PollEvent(&e)) return true;
+    t_ = std::max(t_, until);
+    return false;
+  }
+
+ private:
+  double t_ = 1000.0;
+};
+
 // A child's session in the real game: a drag along the menu, a tap on the
 // farm's picture, taps on farm animals (the hen lays eggs by chance), and
-// the back key to the menu. Recorded in the window at its own frame times,
-// replayed headless.
+// the back key to the menu. Recorded in the window at its own frame times
+// (resting where the game rests), replayed headless.
 TEST_F(WindowPlayer, ARecordedSessionReplaysHeadlessToTheSameDumpAndTrace) {
   Engine* game = nullptr;
   std::map<long, std::function<void()>> script;
@@ -148,11 +166,13 @@ TEST_F(WindowPlayer, ARecordedSessionReplaysHeadlessToTheSameDumpAndTrace) {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
     pushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
   };
+  JumpingClock clock;
   PlayerHooks hooks;
   hooks.afterFrame = [&](Engine& e) { game = &e; };
   hooks.beforeEvents = [&](long frame) {
     if (auto it = script.find(frame); it != script.end()) it->second();
   };
+  hooks.clock = &clock;
   const fs::path recording = dir / "session.txt";
   std::string windowTrace, replayTrace;
   {
@@ -185,6 +205,14 @@ TEST_F(WindowPlayer, ARecordedSessionReplaysHeadlessToTheSameDumpAndTrace) {
   const std::string text = slurp(recording);
   EXPECT_NE(text.find("\nseed "), std::string::npos);
   EXPECT_NE(text.find("\n279 dt "), std::string::npos) << "every frame's time step";
+  // The window rested where the game stood still, so the replay's frames
+  // are not all alike either.
+  double longest = 0.0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (auto at = line.find(" dt "); at != std::string::npos)
+      longest = std::max(longest, std::stod(line.substr(at + 4)));
+  EXPECT_GT(longest, 0.1) << text;
 
   // Killed half-way through writing a line: the rest still replays.
   const std::string cut = text.substr(0, text.size() / 2);

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "platform/audio/audio_mixer.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 

@@ -7,13 +7,16 @@
 namespace pb {
 
 class Engine;
+class WindowClock;
 
 // Ways for a test to take part in a windowed run, in every frame: before the
 // window's events of the frame are read (to push SDL events), and after the
-// engine ran the frame (to read its state).
+// engine ran the frame (to read its state); and the clock the window's loop
+// goes by (none: the machine's steady clock), not owned.
 struct PlayerHooks {
   std::function<void(long frame)> beforeEvents;
   std::function<void(Engine&)> afterFrame;
+  WindowClock* clock = nullptr;
 };
 
 // Runs the game as the command line says (see --help) and returns the exit

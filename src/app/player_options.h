@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app_services.h"
+#include "platform/services/app_services.h"
 #include "platform/services/date_time.h"
 
 namespace pb {

@@ -1,7 +1,7 @@
 #include "app/scene_dump.h"
 
-#include "platform/component.h"
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 namespace {

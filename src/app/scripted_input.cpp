@@ -8,9 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/engine.h"
-#include "platform/input_state.h"
-#include "platform/screen_point.h"
+#include "platform/core/engine.h"
+#include "platform/core/input_state.h"
+#include "platform/input/screen_point.h"
+#include "platform/input/touch_tracker.h"
 
 namespace pb {
 

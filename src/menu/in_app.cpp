@@ -1,11 +1,11 @@
 #include "menu/in_app.h"
 
 #include "menu/level.h"
-#include "platform/camera.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/gesture_hub.h"
-#include "platform/hit_test.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/input/camera.h"
+#include "platform/input/gesture_hub.h"
+#include "platform/input/hit_test.h"
 #include "shell/level_handoff.h"
 
 namespace pb {

@@ -1,6 +1,6 @@
 #include "menu/level.h"
 
-#include "platform/class_registry.h"
+#include "platform/core/class_registry.h"
 
 namespace pb {
 

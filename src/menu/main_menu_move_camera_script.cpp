@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/gesture_hub.h"
-#include "platform/transform_math.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/transform_math.h"
+#include "platform/input/gesture_hub.h"
 
 namespace pb {
 

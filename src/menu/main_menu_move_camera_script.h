@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/component.h"
-#include "platform/gesture_events.h"
+#include "platform/core/component.h"
+#include "platform/input/gesture_events.h"
 
 namespace pb {
 

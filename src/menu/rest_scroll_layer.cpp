@@ -1,6 +1,6 @@
 #include "menu/rest_scroll_layer.h"
 
-#include "platform/class_registry.h"
+#include "platform/core/class_registry.h"
 
 namespace pb {
 

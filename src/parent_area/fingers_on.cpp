@@ -1,7 +1,7 @@
 #include "parent_area/fingers_on.h"
 
-#include "platform/engine.h"
-#include "platform/hit_test.h"
+#include "platform/core/engine.h"
+#include "platform/input/hit_test.h"
 
 namespace pb {
 

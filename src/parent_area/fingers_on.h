@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/camera.h"
+#include "platform/input/camera.h"
 
 namespace pb {
 

@@ -1,7 +1,7 @@
 #include "parent_area/gui_buttons.h"
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
 
 namespace pb {

@@ -5,8 +5,8 @@
 
 #include "parent_area/fingers_on.h"
 #include "parent_area/gui_buttons.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/ui/ui_label.h"
 
 namespace pb {

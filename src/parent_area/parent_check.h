@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
 
 namespace pb {
 

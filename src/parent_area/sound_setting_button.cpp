@@ -1,8 +1,8 @@
 #include "parent_area/sound_setting_button.h"
 
 #include "platform/audio/sound_switch.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/ui/ui_sprite.h"
 
 namespace pb {

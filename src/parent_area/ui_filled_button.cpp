@@ -2,11 +2,11 @@
 
 #include "parent_area/fingers_on.h"
 #include "platform/audio/sound_source.h"
-#include "platform/camera.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/gesture_hub.h"
-#include "platform/hit_test.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/input/camera.h"
+#include "platform/input/gesture_hub.h"
+#include "platform/input/hit_test.h"
 #include "platform/ui/ui_sprite.h"
 
 namespace pb {

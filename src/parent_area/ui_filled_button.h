@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/gesture_events.h"
-#include "platform/object_ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
+#include "platform/core/routine.h"
+#include "platform/input/gesture_events.h"
 #include "platform/ui/ui_callback.h"
 
 namespace pb {

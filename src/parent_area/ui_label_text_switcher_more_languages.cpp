@@ -1,7 +1,7 @@
 #include "parent_area/ui_label_text_switcher_more_languages.h"
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/ui/ui_label.h"
 
 namespace pb {

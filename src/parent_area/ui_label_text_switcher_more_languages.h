@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/app_services.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
+#include "platform/services/app_services.h"
 
 namespace pb {
 

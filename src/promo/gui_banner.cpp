@@ -1,7 +1,7 @@
 #include "promo/gui_banner.h"
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 

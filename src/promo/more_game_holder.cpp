@@ -1,8 +1,8 @@
 #include "promo/more_game_holder.h"
 
 #include "parent_area/parent_check.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/services/base64.h"
 #include "platform/services/day_clock.h"

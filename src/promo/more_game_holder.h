@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/assets/picture_codec.h"
-#include "platform/component.h"
-#include "platform/object_ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
+#include "platform/core/routine.h"
 #include "platform/services/date_time.h"
 
 namespace pb {

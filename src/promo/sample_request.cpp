@@ -1,7 +1,7 @@
 #include "promo/sample_request.h"
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "promo/promo_endpoint.h"
 

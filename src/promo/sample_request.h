@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
 
 namespace pb {
 

@@ -1,8 +1,8 @@
 #include "scene_objects/coco.h"
 
 #include "platform/audio/sound_source.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
 
 namespace pb {

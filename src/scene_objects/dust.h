@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/anim/particle_effect.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 namespace pb {
 

@@ -3,10 +3,10 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/audio/sound_source.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/gesture_hub.h"
-#include "platform/hit_test.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/input/gesture_hub.h"
+#include "platform/input/hit_test.h"
 #include "scene_objects/restart_sound.h"
 
 namespace pb {

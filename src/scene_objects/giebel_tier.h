@@ -2,9 +2,9 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/component.h"
-#include "platform/gesture_events.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
+#include "platform/input/gesture_events.h"
 
 namespace pb {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/audio/sound_source.h"
-#include "platform/class_registry.h"
-#include "platform/component.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/component.h"
 
 namespace pb {
 

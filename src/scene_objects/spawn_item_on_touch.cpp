@@ -1,9 +1,9 @@
 #include "scene_objects/spawn_item_on_touch.h"
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/gesture_hub.h"
-#include "platform/hit_test.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/input/gesture_hub.h"
+#include "platform/input/hit_test.h"
 
 namespace pb {
 

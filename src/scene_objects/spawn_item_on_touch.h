@@ -2,8 +2,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
 
 namespace pb {
 

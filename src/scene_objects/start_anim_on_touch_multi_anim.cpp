@@ -4,12 +4,12 @@
 
 #include "platform/anim/clip_animator.h"
 #include "platform/audio/sound_source.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/gesture_hub.h"
-#include "platform/hit_test.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/transform_math.h"
+#include "platform/input/gesture_hub.h"
+#include "platform/input/hit_test.h"
 #include "platform/physics/collider.h"
-#include "platform/transform_math.h"
 
 namespace pb {
 
@@ -43,12 +43,30 @@ void StartAnimOnTouchMultiAnim::onDisable() {
 
 void StartAnimOnTouchMultiAnim::start() {
   me = &gameObject();
-  StartPos = gameObject().position();
+  StartPos = ownPosition();
   TargetPos = StartPos;
 }
 
 void StartAnimOnTouchMultiAnim::setColliderEnabled(bool on) {
   if (auto* collider = gameObject().get<Collider>()) collider->setEnabled(on);
+}
+
+glm::vec3 StartAnimOnTouchMultiAnim::addedByClip() const {
+  auto* anim = gameObject().get<ClipAnimator>();
+  return anim ? anim->addedPosition() : glm::vec3(0.0f);
+}
+
+glm::vec3 StartAnimOnTouchMultiAnim::ownPosition() const {
+  const GameObject& o = gameObject();
+  const glm::vec3 local = o.localPosition() - addedByClip();
+  return o.parent() ? o.parent()->toWorldPoint(local) : local;
+}
+
+void StartAnimOnTouchMultiAnim::setOwnPosition(const glm::vec3& world) {
+  GameObject& o = gameObject();
+  o.setPosition(world);
+  const glm::vec3 added = addedByClip();
+  if (added != glm::vec3(0.0f)) o.setLocalPosition(o.localPosition() + added);
 }
 
 void StartAnimOnTouchMultiAnim::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
@@ -72,7 +90,7 @@ void StartAnimOnTouchMultiAnim::TapSelect(glm::vec2 pos) {
 }
 
 double StartAnimOnTouchMultiAnim::nextChangeIn() const {
-  bool pending = colliderOffPending || gameObject().position() != TargetPos ||
+  bool pending = colliderOffPending || ownPosition() != TargetPos ||
                  static_cast<float>(PlayPos) >= std::max(1.0f, ResetPosition);
   return pending ? 0.0 : kNoChangeDue;
 }
@@ -89,9 +107,9 @@ void StartAnimOnTouchMultiAnim::update() {
     setColliderEnabled(true);
   }
   const float step = MoveSpeed * static_cast<float>(engine().clock().deltaTime);
-  const glm::vec3 here = gameObject().position();
+  const glm::vec3 here = ownPosition();
   const glm::vec3 next = stepToward(here, TargetPos, step);
-  if (next != here) gameObject().setPosition(next);
+  if (next != here) setOwnPosition(next);
   if (static_cast<float>(PlayPos) >= std::max(1.0f, ResetPosition)) {
     schedule("ResetImagePos", ResetTimer);
     PlayPos = 0;
@@ -100,7 +118,7 @@ void StartAnimOnTouchMultiAnim::update() {
 
 void StartAnimOnTouchMultiAnim::ResetImagePos() {
   PlayPos = 0;
-  gameObject().setPosition(ResetPos);
+  setOwnPosition(ResetPos);
   const std::string clip = entry(PlayOnTouch, 0);
   auto* anim = gameObject().get<ClipAnimator>();
   if (anim && !clip.empty()) anim->play(clip);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/gesture_events.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
+#include "platform/input/gesture_events.h"
 
 namespace pb {
 
@@ -44,6 +44,11 @@ class StartAnimOnTouchMultiAnim : public Component {
 
  private:
   void setColliderEnabled(bool on);
+  // The clip's hop rides on top of the walk: the figure's own place is its
+  // position without what an additive clip adds.
+  glm::vec3 addedByClip() const;
+  glm::vec3 ownPosition() const;
+  void setOwnPosition(const glm::vec3& world);
 
   ObjectRef me;
   int PlayPos = 0;

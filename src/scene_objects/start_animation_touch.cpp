@@ -4,11 +4,11 @@
 
 #include "platform/anim/sprite_animator.h"
 #include "platform/audio/sound_source.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/gesture_hub.h"
-#include "platform/hit_test.h"
-#include "platform/transform_math.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/transform_math.h"
+#include "platform/input/gesture_hub.h"
+#include "platform/input/hit_test.h"
 
 namespace pb {
 

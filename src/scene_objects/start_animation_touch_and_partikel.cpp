@@ -3,9 +3,9 @@
 #include "platform/anim/particle_effect.h"
 #include "platform/anim/sprite_animator.h"
 #include "platform/audio/sound_source.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/hit_test.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/input/hit_test.h"
 #include "scene_objects/dust.h"
 
 namespace pb {

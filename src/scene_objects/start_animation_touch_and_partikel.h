@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
 
 namespace pb {
 

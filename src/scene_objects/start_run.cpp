@@ -1,9 +1,9 @@
 #include "scene_objects/start_run.h"
 
 #include "platform/anim/sprite_animator.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/transform_math.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/transform_math.h"
 
 namespace pb {
 

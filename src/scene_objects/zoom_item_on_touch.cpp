@@ -1,10 +1,10 @@
 #include "scene_objects/zoom_item_on_touch.h"
 
 #include "platform/audio/sound_source.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/hit_test.h"
-#include "platform/transform_math.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/transform_math.h"
+#include "platform/input/hit_test.h"
 #include "scene_objects/zoom_step.h"
 
 namespace pb {

@@ -1,6 +1,6 @@
 #include "scene_objects/zoom_step.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 namespace pb {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/render/plain_text.h"
 
 namespace pb {

@@ -1,7 +1,7 @@
 #include "shell/gui_back_button.h"
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "shell/level_handoff.h"
 
 namespace pb {

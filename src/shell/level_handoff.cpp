@@ -1,6 +1,6 @@
 #include "shell/level_handoff.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 

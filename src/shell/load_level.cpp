@@ -1,9 +1,9 @@
 #include "shell/load_level.h"
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
-#include "platform/gesture_hub.h"
-#include "platform/hit_test.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/input/gesture_hub.h"
+#include "platform/input/hit_test.h"
 #include "shell/level_handoff.h"
 
 namespace pb {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 

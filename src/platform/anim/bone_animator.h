@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/anim/bone_clip.h"
-#include "platform/component.h"
-#include "platform/object_ref.h"
+#include "platform/core/component.h"
+#include "platform/core/object_ref.h"
 
 namespace pb {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/anim/transform_clip.h"
-#include "platform/field_codecs.h"
+#include "platform/core/field_codecs.h"
 
 namespace pb {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/anim/transform_clip.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace pb {
 
@@ -31,6 +31,10 @@ class ClipAnimator : public Component {
   bool isPlaying(std::string_view name) const;
   const TransformClip* currentClip() const;
   const TransformClip* findClip(std::string_view name) const;
+  // The local offset additive clips add to the object's position now (their
+  // last pose stays added once they end); whatever walks the object moves
+  // the place without it.
+  const glm::vec3& addedPosition() const { return addedPosition_; }
 
   void start() override;
   void update() override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 

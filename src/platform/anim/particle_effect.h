@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
+#include "platform/render/particle_drawing.h"
 
 namespace pb {
 
 // A puff of small pictures (a dust cloud) thrown out from its object and
 // fading, drawn in the world. Each particle's path is a function of the game
 // clock, so a scripted run draws the same puff every time.
-class ParticleEffect : public Component {
+class ParticleEffect : public Component, public ParticleDrawing {
  public:
   std::string picture = "💨";  // emoji or PNG path, as for sprites
   int count = 8;              // particles per puff
@@ -31,15 +32,9 @@ class ParticleEffect : public Component {
   void stop();
   bool isPlaying() const;
 
-  // One particle as it is to be drawn now.
-  struct Particle {
-    glm::vec3 position;  // world units
-    float size;          // world units
-    float alpha;         // 0..1
-    float rotation;      // degrees
-  };
   // The particles of the running puff; empty when nothing plays.
-  std::vector<Particle> particles() const;
+  std::vector<Particle> particles() const override;
+  const std::string& particlePicture() const override { return picture; }
 
   void update() override;
   // Every frame while a puff flies.

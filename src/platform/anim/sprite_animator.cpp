@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace pb {

@@ -6,7 +6,7 @@
 
 #include "platform/audio/clip_length.h"
 #include "platform/audio/mixer_api.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 

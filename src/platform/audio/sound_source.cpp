@@ -2,7 +2,7 @@
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/sound_switch.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 

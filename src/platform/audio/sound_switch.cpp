@@ -1,7 +1,7 @@
 #include "platform/audio/sound_switch.h"
 
 #include "platform/audio/audio_mixer.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace pb {
 

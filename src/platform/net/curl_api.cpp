@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/lazy_library.h"
+#include "platform/services/lazy_library.h"
 
 namespace pb {
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/routine.h"
+#include "platform/core/engine.h"
+#include "platform/core/routine.h"
 
 namespace pb {
 

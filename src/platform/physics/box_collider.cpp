@@ -2,7 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include "platform/class_registry.h"
+#include "platform/core/class_registry.h"
 
 namespace pb {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 #include "platform/physics/physics_world_impl.h"
 
 namespace pb {

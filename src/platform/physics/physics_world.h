@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/physics/ray.h"
 
 namespace pb {

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/engine.h"
+#include "platform/core/component.h"
+#include "platform/core/engine.h"
 #include "platform/physics/physics_world_impl.h"
 
 namespace pb {

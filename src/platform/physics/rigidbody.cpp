@@ -1,7 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 

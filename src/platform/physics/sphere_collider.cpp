@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/class_registry.h"
+#include "platform/core/class_registry.h"
 
 namespace pb {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/camera.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
+#include "platform/input/camera.h"
 
 namespace pb {
 

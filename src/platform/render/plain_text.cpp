@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/render/canvas.h"
 
 namespace pb {

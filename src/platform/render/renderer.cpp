@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/anim/particle_effect.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/input/camera.h"
 #include "platform/render/canvas.h"
+#include "platform/render/particle_drawing.h"
 #include "platform/render/plain_text.h"
 #include "platform/render/shape_raster.h"
 #include "platform/render/shape_renderer.h"
@@ -74,18 +74,18 @@ void addShape(Canvas& canvas, const ShapeRenderer& s, const Camera& cam, std::ve
   canvas.add(shapePictureCommand(s.shape == "ellipse", s.size, s.cornerRadius, f, s.color, bottom));
 }
 
-void addParticles(Canvas& canvas, const ParticleEffect& e, const Camera& cam,
-                  std::vector<Pending>& out, size_t index) {
+void addParticles(Canvas& canvas, const Component& owner, const ParticleDrawing& e,
+                  const Camera& cam, std::vector<Pending>& out, size_t index) {
   auto parts = e.particles();
-  if (parts.empty() || !canvas.textures().picture(e.picture)) return;
+  if (parts.empty() || !canvas.textures().picture(e.particlePicture())) return;
   float ppu = cam.pixelHeight() / (2.0f * std::max(1e-6f, cam.orthographicSize));
-  out.push_back({e.gameObject().position().z - 0.01f, 1000, index, int(canvas.commands().size()),
-                 int(parts.size())});
-  canvas.setSource(&e);
+  out.push_back({owner.gameObject().position().z - 0.01f, 1000, index,
+                 int(canvas.commands().size()), int(parts.size())});
+  canvas.setSource(&owner);
   for (auto& q : parts) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Picture;
-    c.key = e.picture;
+    c.key = e.particlePicture();
     c.center = cam.worldToScreenPoint(q.position);
     c.size = glm::vec2(q.size * ppu);
     c.angle = q.rotation;
@@ -216,8 +216,8 @@ void Renderer::collect(Canvas& canvas, std::vector<int>& order) {
           addSprite(canvas, *s, *cam, pending, i);
         } else if (auto* sh = dynamic_cast<ShapeRenderer*>(comp.get())) {
           addShape(canvas, *sh, *cam, pending, i);
-        } else if (auto* e = dynamic_cast<ParticleEffect*>(comp.get())) {
-          addParticles(canvas, *e, *cam, pending, i);
+        } else if (auto* e = dynamic_cast<ParticleDrawing*>(comp.get())) {
+          addParticles(canvas, *comp, *e, *cam, pending, i);
         }
       }
     }

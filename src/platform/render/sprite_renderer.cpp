@@ -1,7 +1,7 @@
 #include "platform/render/sprite_renderer.h"
 
-#include "platform/anim/sprite_clip.h"
-#include "platform/class_registry.h"
+#include "platform/core/class_registry.h"
+#include "platform/render/sprite_frame.h"
 
 namespace pb {
 

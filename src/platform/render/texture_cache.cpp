@@ -10,8 +10,8 @@
 
 #include "platform/assets/asset_source.h"
 #include "platform/assets/picture_codec.h"
-#include "platform/log.h"
 #include "platform/render/shape_raster.h"
+#include "platform/services/log.h"
 
 namespace pb {
 

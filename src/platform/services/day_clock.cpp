@@ -4,19 +4,17 @@
 #include <cmath>
 #include <ctime>
 
-#include "platform/engine.h"
-
 namespace pb {
 
 DateTime DayClock::now() const {
   if (!setAt_) return systemLocalTime();
-  double since = engine_.clock().time - *setAt_;
+  double since = clock_.time - *setAt_;
   return setTo_.plusSeconds(static_cast<std::int64_t>(std::floor(since)));
 }
 
 void DayClock::set(DateTime t) {
   setTo_ = t;
-  setAt_ = engine_.clock().time;
+  setAt_ = clock_.time;
 }
 
 DateTime systemLocalTime() {

@@ -3,10 +3,9 @@
 #include <optional>
 
 #include "platform/services/date_time.h"
+#include "platform/services/frame_clock.h"
 
 namespace pb {
-
-class Engine;
 
 // The local date and time the game sees (engine service). It is the
 // machine's clock unless a time was set (tests, the player's --now): from
@@ -14,7 +13,7 @@ class Engine;
 // the same times every run.
 class DayClock {
  public:
-  explicit DayClock(Engine& engine) : engine_(engine) {}
+  explicit DayClock(const FrameClock& clock) : clock_(clock) {}
 
   DateTime now() const;
   // From now on the clock shows `t` plus the game time since this call.
@@ -22,7 +21,7 @@ class DayClock {
   void useSystemClock() { setAt_.reset(); }
 
  private:
-  Engine& engine_;
+  const FrameClock& clock_;
   DateTime setTo_;
   std::optional<double> setAt_;  // game clock when set, seconds
 };

@@ -1,8 +1,8 @@
 #include "platform/ui/ui_anchor.h"
 
-#include "platform/camera.h"
-#include "platform/class_registry.h"
-#include "platform/engine.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
+#include "platform/input/camera.h"
 
 namespace pb {
 

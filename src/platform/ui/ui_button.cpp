@@ -1,6 +1,6 @@
 #include "platform/ui/ui_button.h"
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/ui_input.h"
 
 namespace pb {

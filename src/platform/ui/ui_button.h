@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 #include "platform/ui/ui_callback.h"
 
 namespace pb {

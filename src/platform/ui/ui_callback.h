@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/field_codecs.h"
-#include "platform/object_ref.h"
+#include "platform/core/field_codecs.h"
+#include "platform/core/object_ref.h"
 
 namespace pb {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/object_ref.h"
+#include "platform/core/engine.h"
+#include "platform/core/object_ref.h"
 
 namespace pb {
 

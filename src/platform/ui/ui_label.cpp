@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/camera.h"
-#include "platform/class_registry.h"
+#include "platform/core/class_registry.h"
+#include "platform/input/camera.h"
 #include "platform/render/canvas.h"
 #include "platform/ui/markup.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/class_registry.h"
+#include "platform/core/class_registry.h"
+#include "platform/input/camera.h"
 #include "platform/render/canvas.h"
 
 namespace pb {

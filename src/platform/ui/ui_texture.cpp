@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/camera.h"
-#include "platform/class_registry.h"
+#include "platform/core/class_registry.h"
+#include "platform/input/camera.h"
 #include "platform/render/canvas.h"
 
 namespace pb {

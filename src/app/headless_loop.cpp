@@ -1,0 +1,56 @@
+#include "app/headless_loop.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "app/frame_step.h"
+#include "app/player_options.h"
+#include "app/scripted_input.h"
+#include "platform/core/engine.h"
+#include "platform/net/http_client.h"
+#include "platform/render/offscreen_target.h"
+#include "platform/render/renderer.h"
+
+namespace pb {
+namespace {
+constexpr long kHeadlessDefaultFrames = 600;
+}  // namespace
+
+int runHeadless(Engine& engine, FrameStep& step, const ScriptedInput& script,
+                const PlayerOptions& opt) {
+  double dt = opt.fixedDt.value_or(1.0 / 60.0);
+  // A scripted run sees every web answer in the frame after it was asked.
+  engine.service<HttpClient>().setWaitEachPoll(true);
+  long frames = opt.frames.value_or(std::max(
+      {kHeadlessDefaultFrames, script.lastFrame() + 1, step.lastScreenshotFrame() + 1}));
+  // A recording ends with its last timed frame.
+  if (!opt.frames && script.lastTimedFrame() >= 0) frames = script.lastTimedFrame() + 1;
+  std::unique_ptr<OffscreenTarget> target;
+  std::unique_ptr<Renderer> drawer;
+  if (!opt.screenshots.empty()) {
+    target = std::make_unique<OffscreenTarget>(opt.width, opt.height);
+    drawer = std::make_unique<Renderer>(engine, target->renderer());
+  }
+  bool ok = true;
+  for (long i = 0; i < frames; ++i) {
+    step.run(script.frameTime(step.nextFrame()).value_or(dt), false);
+    if (drawer && step.wantsScreenshot())
+      ok = step.takeScreenshots([&](const std::filesystem::path& file) {
+             drawer->draw(true);
+             return target->savePng(file);
+           }) &&
+           ok;
+    if (engine.app().quitRequested()) break;
+  }
+  if (!ok) return 1;
+  if (int failed = engine.componentFailures()) {
+    std::cerr << "picturebook: " << failed
+              << (failed == 1 ? " component was" : " components were")
+              << " switched off by an error (see the log)\n";
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace pb
