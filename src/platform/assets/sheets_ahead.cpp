@@ -6,6 +6,17 @@
 #include "platform/assets/asset_source.h"
 
 namespace pb {
+namespace {
+
+// A page in a browser has no threads of its own: there the sheets are
+// decoded when they are taken.
+#if defined(__EMSCRIPTEN__)
+constexpr std::launch kDecodeOn = std::launch::deferred;
+#else
+constexpr std::launch kDecodeOn = std::launch::async;
+#endif
+
+}  // namespace
 
 SheetsAhead::SheetsAhead(const AssetSource& content, const std::vector<std::string>& sheets) {
   // SDL_image sets itself up for PNG on first use; done here, before any
@@ -17,7 +28,7 @@ SheetsAhead::SheetsAhead(const AssetSource& content, const std::vector<std::stri
     if (!bytes) continue;
     Pending& p = pending_.emplace_back(Pending{sheet, std::move(*bytes), {}});
     const std::string& data = p.bytes;
-    p.surface = std::async(std::launch::async, [&data] {
+    p.surface = std::async(kDecodeOn, [&data] {
       return IMG_Load_RW(SDL_RWFromConstMem(data.data(), int(data.size())), 1);
     });
   }
