@@ -162,7 +162,9 @@ TEST(PromoServerTest, LetsPagesOnLoopbackReadItsAnswers) {
   for (Case c : {Case{"http://127.0.0.1:8080", true}, Case{"http://localhost:5173", true},
                  Case{"http://[::1]:9000", true}, Case{"http://127.0.0.1", true},
                  Case{"http://example.org", false}, Case{"http://127.0.0.1.example.org", false},
-                 Case{"https://localhost:8080", false}, Case{nullptr, false}}) {
+                 Case{"https://localhost:8080", false}, Case{"http://127.0.0.1:", false},
+                 Case{"http://127.0.0.1:80x", false}, Case{"http://127.0.0.1.2", false},
+                 Case{"http://128.0.0.1", false}, Case{nullptr, false}}) {
     httplib::Headers headers;
     if (c.origin) headers.emplace("Origin", c.origin);
     auto res = client.Get("/brackenfold.html", headers);

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -61,11 +60,29 @@ int usage(const char* why) {
   return 2;
 }
 
+bool digitsOnly(const std::string& s, size_t most) {
+  if (s.empty() || s.size() > most) return false;
+  for (unsigned char c : s)
+    if (!std::isdigit(c)) return false;
+  return true;
+}
+
 // An http origin on this machine: 127.x.x.x, localhost or [::1], any port.
 bool loopbackOrigin(const std::string& origin) {
-  static const std::regex loopback(
-      R"(http://(127\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}|localhost|\[::1\])(:[0-9]{1,5})?)");
-  return std::regex_match(origin, loopback);
+  const std::string scheme = "http://";
+  if (origin.compare(0, scheme.size(), scheme) != 0) return false;
+  std::string rest = origin.substr(scheme.size());
+  size_t hostEnd = rest.compare(0, 5, "[::1]") == 0 ? 5 : rest.find(':');
+  std::string host = rest.substr(0, hostEnd);
+  if (hostEnd < rest.size() && (rest[hostEnd] != ':' || !digitsOnly(rest.substr(hostEnd + 1), 5)))
+    return false;
+  if (host == "localhost" || host == "[::1]") return true;
+  std::istringstream parts(host);
+  std::string part;
+  int n = 0;
+  while (std::getline(parts, part, '.'))
+    if (!digitsOnly(part, 3) || (n++ == 0 && part != "127")) return false;
+  return n == 4 && host.back() != '.';
 }
 
 }  // namespace
