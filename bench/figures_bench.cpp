@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "scene_objects/beefly.h"
-#include "scene_objects/coco.h"
+#include "scene_objects/bouncing_prop.h"
+#include "scene_objects/flower_bee.h"
 
 namespace pb {
 namespace {
@@ -70,7 +70,7 @@ std::string busyScene() {
 int dropNuts(Engine& engine, std::vector<GameObject*>& nuts) {
   int bounced = 0;
   for (GameObject* n : nuts) {
-    bounced += n->get<Coco>()->budget() < 30000;
+    bounced += n->get<BouncingProp>()->budget() < 30000;
     engine.destroy(*n);
   }
   nuts.clear();
@@ -89,7 +89,7 @@ void BM_FrameOfEveryFigureMoving(benchmark::State& state) {
   std::vector<GameObject*> nuts;
   dropNuts(engine, nuts);
   engine.step(1.0 / 60.0);
-  auto* bee = engine.findPath("Bee")->get<beefly>();
+  auto* bee = engine.findPath("Bee")->get<FlowerBee>();
   int frame = 0, drops = 0, bounced = 0;
   for (auto _ : state) {
     if (!bee->flying()) bee->SetNextTarget();  // always on the wing

@@ -6,7 +6,7 @@
 #include "platform/anim/sprite_animator.h"
 #include "platform/render/sprite_renderer.h"
 #include "scene_fixture.h"
-#include "scene_objects/start_anim_on_touch.h"
+#include "scene_objects/clip_tap_figure.h"
 
 namespace pb::test {
 namespace {

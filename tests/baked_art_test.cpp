@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/assets/asset_source.h"
+#include "platform/assets/picture_codec.h"
 #include "platform/assets/picture_sheets.h"
 #include "platform/assets/sheets_ahead.h"
 #include "platform/render/offscreen_target.h"
@@ -176,6 +177,65 @@ TEST(SheetsAhead, TheMenuDrawnFromSheetsDecodedAheadIsTheSamePicture) {
   };
   EXPECT_TRUE(draw(false) == draw(true));
   for (auto& line : s.trace()) EXPECT_EQ(line.find(" log error "), std::string::npos) << line;
+}
+
+// Damaged art: an index whose rectangles leave their sheet, sheets larger
+// than any picture of the content may be, or not pictures at all. Each is
+// refused with its reason, and sheets decoded ahead on threads are left out
+// (with nothing of theirs left behind).
+TEST_F(BakeTool, DamagedSheetsAndIndexRectanglesAreRefusedWithTheirReason) {
+  Image small;
+  small.width = 8;
+  small.height = 4;
+  small.rgba.assign(8 * 4 * 4, 200);
+  Image wide;
+  wide.width = kMaxContentPictureSide + 1;
+  wide.height = 1;
+  wide.rgba.assign(size_t(wide.width) * 4, 90);
+  auto png = [](const Image& img) {
+    auto b = encodePng(img);
+    return std::string(b.begin(), b.end());
+  };
+  struct Case {
+    const char* name;
+    std::string sheet;  // the bytes of art/sheet-0.png
+    std::string place;  // of "cow" on it
+    const char* why;    // in the problem or the load's reason
+  } cases[] = {
+      {"fits", png(small), "[0, 2, 1, 6, 3]", nullptr},
+      {"wider than its sheet", png(small), "[0, 2, 1, 7, 3]", "lies outside art/sheet-0.png"},
+      {"largest numbers", png(small), "[0, 1, 1, 2147483647, 2147483647]", "lies outside"},
+      {"beyond an int", png(small), "[0, 4294967296, 0, 1, 1]", "lies outside"},
+      {"negative", png(small), "[0, -1, 0, 1, 1]", "lies outside"},
+      {"empty", png(small), "[0, 0, 0, 0, 1]", "lies outside"},
+      {"no such sheet", png(small), "[1, 0, 0, 1, 1]", "not an art index"},
+      {"sheet over the size cap", png(wide), "[0, 0, 0, 1, 1]", "larger than 4096 x 4096"},
+      {"sheet not a picture", std::string(5000, 'x'), "[0, 0, 0, 1, 1]", "not a PNG image"},
+      {"sheet cut short", png(small).substr(0, 60), "[0, 0, 0, 1, 1]", "damaged image"},
+  };
+  for (auto& c : cases) {
+    write("art/index.json", R"({"sheets": [{"file": "art/sheet-0.png", "width": 8, "height": 4}],
+                                "pictures": {"cow": )" + c.place + "}}");
+    write("art/sheet-0.png", c.sheet);
+    AssetSource content(dir.string());
+    PictureSheets sheets(content);
+    std::string why;
+    SDL_Surface* cow = sheets.load("cow", &why);
+    if (!c.why) {
+      ASSERT_NE(cow, nullptr) << c.name << ": " << why;
+      EXPECT_EQ(cow->w, 6);
+      EXPECT_EQ(cow->h, 3);
+      SDL_FreeSurface(cow);
+      continue;
+    }
+    EXPECT_EQ(cow, nullptr) << c.name;
+    EXPECT_NE((sheets.problem() + why).find(c.why), std::string::npos)
+        << c.name << ": " << sheets.problem() << " / " << why;
+    if (cow) SDL_FreeSurface(cow);
+    SheetsAhead ahead(content, {"art/sheet-0.png"});
+    bool sheetRefused = std::string(c.name).starts_with("sheet");
+    EXPECT_EQ(ahead.take().size(), sheetRefused ? 0u : 1u) << c.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, GameArt, ::testing::ValuesIn(gameScenes()),

@@ -5,7 +5,7 @@
 #include "platform/anim/sprite_animator.h"
 #include "platform/core/transform_math.h"
 #include "scene_fixture.h"
-#include "scene_objects/beefly.h"
+#include "scene_objects/flower_bee.h"
 
 namespace pb::test {
 namespace {
@@ -18,7 +18,7 @@ struct BeeScene {
     s.loadFixture("bee.json");
     s.frame();
   }
-  beefly& bee(const char* path = "Bee") { return s.component<beefly>(path); }
+  FlowerBee& bee(const char* path = "Bee") { return s.component<FlowerBee>(path); }
   glm::vec3 at(const char* path = "Bee") { return s.object(path).position(); }
   // One run of the reaction at the bee's screen point, as a touch would.
   void touch(const char* path = "Bee") { bee(path).TapSelect(s.screenPointOf(path)); }

@@ -4,7 +4,7 @@
 
 #include "platform/anim/bone_animator.h"
 #include "scene_fixture.h"
-#include "scene_objects/boot.h"
+#include "scene_objects/boat_crossing.h"
 
 namespace pb::test {
 namespace {
@@ -18,7 +18,7 @@ struct BoatScene {
   }
   float x(const char* path = "Boat") { return s.object(path).position().x; }
   float clipSpeed(const char* path = "Boat") {
-    return s.component<BoneAnimator>(path).speed(s.component<Boot>(path).ClipName);
+    return s.component<BoneAnimator>(path).speed(s.component<BoatCrossing>(path).ClipName);
   }
   TestScene s{{.dt = kDt}};
 };
@@ -42,7 +42,7 @@ TEST(Boat, EachTapAddsFifteenUntilTheWrapAround) {
   for (const SpeedCase& c : table) {
     BoatScene b;
     for (int i = 0; i < c.taps; ++i) b.s.tapObject("Boat");
-    auto& boot = b.s.component<Boot>("Boat");
+    auto& boot = b.s.component<BoatCrossing>("Boat");
     EXPECT_FLOAT_EQ(boot.ExtraSpeed, c.extra) << c.taps << " taps";
     EXPECT_FLOAT_EQ(b.clipSpeed(), c.clip) << c.taps << " taps";
     const float before = b.x();
@@ -63,7 +63,7 @@ TEST(Boat, ATapWhileItsSoundPlaysDoesNotRestartIt) {
   b.s.tapObject("Boat");
   b.s.tapObject("Boat");
   EXPECT_EQ(b.s.traced("sound", "Boat sounds/splash.ogg"), 1);
-  EXPECT_FLOAT_EQ(b.s.component<Boot>("Boat").ExtraSpeed, 31.0f);
+  EXPECT_FLOAT_EQ(b.s.component<BoatCrossing>("Boat").ExtraSpeed, 31.0f);
   b.s.seconds(1.0);  // the splash is over
   b.s.tapObject("Boat");
   EXPECT_EQ(b.s.traced("sound", "Boat sounds/splash.ogg"), 2);
@@ -73,7 +73,7 @@ TEST(Boat, AFrameThatOvershootsTheEndStillWraps) {
   // From 10 units right of the end marker, steps of 95 and of 300 units.
   for (float step : {95.0f, 300.0f}) {
     BoatScene b;
-    auto& boot = b.s.component<Boot>("Boat");
+    auto& boot = b.s.component<BoatCrossing>("Boat");
     b.s.object("Boat").setPosition({-490, -100, 5});
     boot.MoveSpeed = step / float(kDt) - boot.ExtraSpeed;
     b.s.frame();

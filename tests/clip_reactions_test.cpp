@@ -9,7 +9,7 @@
 #include "platform/anim/clip_animator.h"
 #include "platform/physics/collider.h"
 #include "scene_fixture.h"
-#include "scene_objects/start_anim_on_touch_multi_anim.h"
+#include "scene_objects/tap_story_figure.h"
 
 namespace pb::test {
 namespace {
@@ -43,7 +43,7 @@ std::string clipFigure(const std::string& name, const std::string& component,
          component + "]}";
 }
 
-TEST(StartAnimOnTouch, WithEverySettingEmptyATapSoundsAndPlaysTheDefaultClip) {
+TEST(ClipTapFigure, WithEverySettingEmptyATapSoundsAndPlaysTheDefaultClip) {
   TestScene s;
   s.loadJson(sceneWithCamera(clipFigure("horse", R"({"kind": "StartAnimOnTouch"})")));
   s.clearTrace();
@@ -55,7 +55,7 @@ TEST(StartAnimOnTouch, WithEverySettingEmptyATapSoundsAndPlaysTheDefaultClip) {
   EXPECT_EQ(s.traced("anim", "horse hop"), 1);
 }
 
-TEST(StartAnimOnTouch, ATapAlwaysPlaysButASoundingSoundIsLeftAlone) {
+TEST(ClipTapFigure, ATapAlwaysPlaysButASoundingSoundIsLeftAlone) {
   TestScene s;
   s.loadJson(sceneWithCamera(clipFigure(
       "cow", R"({"kind": "StartAnimOnTouch", "playTouch": "wave", "playDefault": "idle"})")));
@@ -68,7 +68,7 @@ TEST(StartAnimOnTouch, ATapAlwaysPlaysButASoundingSoundIsLeftAlone) {
   EXPECT_TRUE(s.component<ClipAnimator>("cow").isPlaying("idle")) << "idle after the tap clip";
 }
 
-TEST(StartAnimOnTouch, StartsWithItsStartClipAndIdlesProudlyWhileTheEggIsThere) {
+TEST(ClipTapFigure, StartsWithItsStartClipAndIdlesProudlyWhileTheEggIsThere) {
   TestScene s;
   s.loadJson(sceneWithCamera(clipFigure("hen", R"({"kind": "StartAnimOnTouch",
       "playOnStartDefault": "wave", "playDefault": "hop", "SpawnItemName": "Egg",
@@ -106,17 +106,16 @@ void tapWhenIdle(TestScene& s, const std::string& figure = "donkey") {
     auto* c =
         s.component<Collider>(figure).enabled() ? &s.component<ClipAnimator>(figure) : nullptr;
     return c && c->isPlaying() && c->currentClip()->loop &&
-           s.object(figure).position() ==
-               s.component<StartAnimOnTouchMultiAnim>(figure).targetPos();
+           s.object(figure).position() == s.component<TapStoryFigure>(figure).targetPos();
   }));
   s.tapObject(figure);
 }
 
-TEST(StartAnimOnTouchMultiAnim, WalksThroughThreeStepsAndResetsAfterTheTimer) {
+TEST(TapStoryFigure, WalksThroughThreeStepsAndResetsAfterTheTimer) {
   TestScene s;
   s.loadJson(storyScene(kThreeSteps));
   s.frame();
-  auto& story = s.component<StartAnimOnTouchMultiAnim>("donkey");
+  auto& story = s.component<TapStoryFigure>("donkey");
   GameObject& donkey = s.object("donkey");
 
   tapWhenIdle(s);
@@ -146,7 +145,7 @@ TEST(StartAnimOnTouchMultiAnim, WalksThroughThreeStepsAndResetsAfterTheTimer) {
 
 // A hop slower than the walk is not walked back: the figure rises by what the
 // clip adds while it stands, and hops along while it walks to its new place.
-TEST(StartAnimOnTouchMultiAnim, ATapClipsHopShowsWhileTheFigureStandsOrWalks) {
+TEST(TapStoryFigure, ATapClipsHopShowsWhileTheFigureStandsOrWalks) {
   TestScene s;
   s.loadJson(sceneWithCamera(R"({"name": "squirrel", "position": [-4, 0, 0], "components": [
       {"kind": "BoxCollider", "size": [1, 1, 1]},
@@ -173,7 +172,7 @@ TEST(StartAnimOnTouchMultiAnim, ATapClipsHopShowsWhileTheFigureStandsOrWalks) {
   EXPECT_EQ(squirrel.position(), glm::vec3(-2, 0, 0)) << "landed on its place";
 }
 
-TEST(StartAnimOnTouchMultiAnim, WhileATapClipPlaysTapsPassThroughToWhatIsBehind) {
+TEST(TapStoryFigure, WhileATapClipPlaysTapsPassThroughToWhatIsBehind) {
   TestScene s;
   s.loadJson(
       storyScene(kThreeSteps, clipFigure("barn", R"({"kind": "StartAnimOnTouch"})", "[-4, 0, 5]")));
@@ -181,12 +180,12 @@ TEST(StartAnimOnTouchMultiAnim, WhileATapClipPlaysTapsPassThroughToWhatIsBehind)
   tapWhenIdle(s);
   ASSERT_FALSE(s.component<Collider>("donkey").enabled());
   s.tap(s.screenPointOf("donkey"));
-  EXPECT_EQ(s.component<StartAnimOnTouchMultiAnim>("donkey").playPos(), 1);
+  EXPECT_EQ(s.component<TapStoryFigure>("donkey").playPos(), 1);
   EXPECT_EQ(s.traced("sound", "barn sounds/barn.ogg"), 1);
   EXPECT_EQ(s.traced("anim", "barn hop"), 1);
 }
 
-TEST(StartAnimOnTouchMultiAnim, TwoFingersLiftingTogetherTakeOneStep) {
+TEST(TapStoryFigure, TwoFingersLiftingTogetherTakeOneStep) {
   TestScene s;
   s.loadJson(storyScene(kThreeSteps));
   s.frame();
@@ -199,12 +198,12 @@ TEST(StartAnimOnTouchMultiAnim, TwoFingersLiftingTogetherTakeOneStep) {
   s.up(1);
   s.up(2);
   s.frame();
-  EXPECT_EQ(s.component<StartAnimOnTouchMultiAnim>("donkey").playPos(), 2);
+  EXPECT_EQ(s.component<TapStoryFigure>("donkey").playPos(), 2);
   EXPECT_EQ(s.traced("anim", "donkey walk"), 1);
   EXPECT_EQ(s.traced("anim", "donkey jump"), 0) << "the walk is not cut off";
 }
 
-TEST(StartAnimOnTouchMultiAnim, TwoQuickStoriesLeaveTwoResets) {
+TEST(TapStoryFigure, TwoQuickStoriesLeaveTwoResets) {
   TestScene s;
   s.loadJson(storyScene(R"("PlayOnTouch": ["wave"], "PlayDefault": ["idle"],
                            "ResetPosition": 1, "ResetTimer": 3, "ResetPos": [4, -3, 0])"));
@@ -222,12 +221,12 @@ TEST(StartAnimOnTouchMultiAnim, TwoQuickStoriesLeaveTwoResets) {
   EXPECT_EQ(jumps, 2);
 }
 
-TEST(StartAnimOnTouchMultiAnim, MissingListEntriesReadAsEmpty) {
+TEST(TapStoryFigure, MissingListEntriesReadAsEmpty) {
   TestScene s;
   s.loadJson(storyScene(R"("PlayOnTouch": ["wave", "walk"], "PlayDefault": ["idle", "idle1",
                            "idle2"], "ResetPos": [4, -3, 0])"));
   s.frame();
-  auto& story = s.component<StartAnimOnTouchMultiAnim>("donkey");
+  auto& story = s.component<TapStoryFigure>("donkey");
   tapWhenIdle(s);
   tapWhenIdle(s);
   EXPECT_EQ(story.targetPos(), glm::vec3(-4, 0, 0)) << "no places: the figure stays";
@@ -251,7 +250,7 @@ TEST_P(StoryLengths, TheStoryEndsAfterTheTapThatReachesTheCount) {
   s.loadJson(storyScene(std::string(kThreeSteps) +
                         ", \"ResetPosition\": " + std::to_string(GetParam().resetPosition)));
   s.frames(3);
-  auto& story = s.component<StartAnimOnTouchMultiAnim>("donkey");
+  auto& story = s.component<TapStoryFigure>("donkey");
   EXPECT_FALSE(story.isScheduled("ResetImagePos")) << "no story ends before a tap";
   for (int tap = 1; tap <= GetParam().taps; ++tap) {
     EXPECT_FALSE(story.isScheduled("ResetImagePos")) << "before tap " << tap;

@@ -24,7 +24,7 @@
 #include "app/player.h"
 #include "platform/assets/picture_codec.h"
 #include "platform/core/engine.h"
-#include "platform/input/screen_point.h"
+#include "platform/ui/screen_point.h"
 #include "scene_fixture.h"
 #include "test_files.h"
 

@@ -17,25 +17,15 @@ namespace pb {
 class GestureLog : public Component {
  public:
   void onEnable() override {
-    GestureHub& h = gestures(engine());
-    h.multiTap.subscribe(*this, &GestureLog::OnTap);
-    h.shortTap.subscribe(*this, &GestureLog::OnShortTap);
-    h.doubleTap.subscribe(*this, &GestureLog::OnDoubleTap);
-    h.touchDown.subscribe(*this, &GestureLog::OnDown);
-    h.drag.subscribe(*this, &GestureLog::OnDrag);
-    h.charging.subscribe(*this, &GestureLog::OnCharging);
-    h.chargeEnd.subscribe(*this, &GestureLog::OnChargeEnd);
+    gestures_.listen(&GestureHub::multiTap, &GestureLog::OnTap)
+        .listen(&GestureHub::shortTap, &GestureLog::OnShortTap)
+        .listen(&GestureHub::doubleTap, &GestureLog::OnDoubleTap)
+        .listen(&GestureHub::touchDown, &GestureLog::OnDown)
+        .listen(&GestureHub::drag, &GestureLog::OnDrag)
+        .listen(&GestureHub::charging, &GestureLog::OnCharging)
+        .listen(&GestureHub::chargeEnd, &GestureLog::OnChargeEnd);
   }
-  void onDisable() override {
-    GestureHub& h = gestures(engine());
-    h.multiTap.withdraw(*this, &GestureLog::OnTap);
-    h.shortTap.withdraw(*this, &GestureLog::OnShortTap);
-    h.doubleTap.withdraw(*this, &GestureLog::OnDoubleTap);
-    h.touchDown.withdraw(*this, &GestureLog::OnDown);
-    h.drag.withdraw(*this, &GestureLog::OnDrag);
-    h.charging.withdraw(*this, &GestureLog::OnCharging);
-    h.chargeEnd.withdraw(*this, &GestureLog::OnChargeEnd);
-  }
+  void onDisable() override { gestures_.withdraw(); }
   void OnTap(const TapEvent& e) {
     add("tap" + std::to_string(e.tapCount));
     order().push_back(gameObject().name());
@@ -72,6 +62,7 @@ class GestureLog : public Component {
 
  private:
   void add(std::string e) { events.push_back(std::move(e)); }
+  GestureSubscription gestures_{*this};
 };
 PB_COMPONENT(GestureLog) {}
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "parent_area/parent_check.h"
 #include "parent_area_fixture.h"
 #include "platform/input/hit_test.h"
@@ -132,7 +134,7 @@ TEST_F(DialogManager, AGateCancelOrPassIsActedOnWithinATenthOfASecond) {
     EXPECT_FALSE(t.object("GUI/Gate").activeOwn());
     EXPECT_EQ(t.object("GUI/Settings").activeOwn(), c.settingsShown);
     EXPECT_EQ(t.object("GUI/SettingButton").activeOwn(), !c.settingsShown);
-    EXPECT_FALSE(t.object("GUI/MoreAppsButton").activeOwn());
+    EXPECT_EQ(t.object("GUI/MoreAppsButton").activeOwn(), !c.settingsShown);
     EXPECT_FALSE(g.isScheduled("CheckParentOpenSettingAppsDialog"));
     t.seconds(0.45);
     glm::vec2 p = t.screenPointOfWorld({0, -20, 0});
@@ -141,16 +143,37 @@ TEST_F(DialogManager, AGateCancelOrPassIsActedOnWithinATenthOfASecond) {
   }
 }
 
-TEST_F(DialogManager, TheMoreAppsButtonStaysHiddenAfterAnyClose) {
-  gui->OpenDownLoadMoreAppsDialog();
-  EXPECT_TRUE(active("GUI/MoreApps"));
-  EXPECT_FALSE(levelTakesTaps());
-  gui->CloseDownloadMoreApps();
-  s.seconds(0.5);
-  EXPECT_FALSE(active("GUI/MoreApps"));
-  EXPECT_TRUE(active("GUI/SettingButton"));
-  EXPECT_FALSE(active("GUI/MoreAppsButton"));
-  EXPECT_TRUE(levelTakesTaps());
+// Whatever dialog closed, and however, both buttons come back with the
+// level pictures: a parent who closed a dialog never loses a control.
+TEST_F(DialogManager, BothButtonsComeBackAfterEveryClose) {
+  struct Case {
+    const char* what;
+    std::function<void()> open, close;
+  } cases[] = {
+      {"more-apps dialog", [this] { gui->OpenDownLoadMoreAppsDialog(); },
+       [this] { gui->CloseDownloadMoreApps(); }},
+      {"settings dialog", [this] { openSettings(); },
+       [this] { gui->CloseSettingAppDialogPlain(); }},
+      {"rate-app dialog", [this] { gui->OpenRateAppDialog(); },
+       [this] { gui->CloseRateAppDialog(); }},
+      {"more-apps dialog, by the back key", [this] { gui->OpenDownLoadMoreAppsDialog(); },
+       [this] { back(); }},
+      {"cancelled gate", [this] { gui->OpenSettingAppsDialog(); },
+       [this] { gui->CloseParentCheck(); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    EXPECT_FALSE(active("GUI/SettingButton"));
+    EXPECT_FALSE(active("GUI/MoreAppsButton"));
+    EXPECT_FALSE(levelTakesTaps());
+    c.close();
+    s.seconds(0.5);
+    EXPECT_TRUE(active("GUI/SettingButton"));
+    EXPECT_TRUE(active("GUI/MoreAppsButton"));
+    EXPECT_TRUE(levelTakesTaps());
+    s.seconds(1.1);  // past the back key's cool-down
+  }
 }
 
 TEST_F(DialogManager, ADialogOpenedJustAfterACloseKeepsTheLevelPicturesOff) {
@@ -176,6 +199,55 @@ TEST_F(DialogManager, RateAppOpensTheStorePageAndClosesTheDialog) {
   EXPECT_FALSE(active("GUI/RateApp"));
   EXPECT_FALSE(active("GUI/Settings"));
   EXPECT_TRUE(active("GUI/SettingButton"));
+}
+
+// The rate-app dialog is reached from the settings, behind the gate. Opened
+// any other way, its store link asks the gate first: only a pass opens it.
+TEST_F(DialogManager, TheRateLinkOutsideThePassedSettingsAsksTheGateFirst) {
+  auto& gate = s.component<ParentCheck>("GUI/Gate");
+  auto enter = [&](int digit) {
+    gate.callOperation("ParentEnterNummer" + std::to_string(digit));
+    s.seconds(0.15);
+  };
+  struct Case {
+    const char* how;
+    bool pass;
+  } cases[] = {{"passed", true}, {"cancelled", false}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.how);
+    s.clearTrace();
+    gui->OpenRateAppDialog();
+    gui->RateAppAndCloseDialog();
+    EXPECT_EQ(s.traced("open-url"), 0);
+    EXPECT_TRUE(active("GUI/Gate"));
+    EXPECT_FALSE(active("GUI/RateApp")) << "the gate takes the dialog's place";
+    s.seconds(0.5);
+    EXPECT_TRUE(active("GUI/Gate")) << "the poll waits";
+    auto digits = gate.digits();
+    int wrong = digits[0] == 1 ? 2 : 1;
+    for (int d : c.pass ? std::vector<int>{digits[0], digits[1], digits[2]}
+                        : std::vector<int>{wrong, wrong})
+      enter(d);
+    EXPECT_FALSE(active("GUI/Gate"));
+    EXPECT_EQ(s.traced("open-url", "market://details?id=org.example.book"), c.pass ? 1 : 0);
+    EXPECT_EQ(s.traced("open-url"), c.pass ? 1 : 0);
+    EXPECT_FALSE(gui->isScheduled("CheckParentRateApp"));
+    EXPECT_TRUE(active("GUI/SettingButton"));
+    EXPECT_TRUE(active("GUI/MoreAppsButton"));
+  }
+  // The settings passed, then left for the menu: the next rate link asks again.
+  openSettings();
+  gui->CloseSettingAppDialogPlain();
+  gui->OpenRateAppDialog();
+  s.clearTrace();
+  gui->RateAppAndCloseDialog();
+  EXPECT_EQ(s.traced("open-url"), 0);
+  EXPECT_TRUE(active("GUI/Gate"));
+  // The gate's close control cancels.
+  gui->CloseParentCheck();
+  s.seconds(0.15);
+  EXPECT_FALSE(active("GUI/Gate"));
+  EXPECT_EQ(s.traced("open-url"), 0);
 }
 
 TEST_F(DialogManager, BackKeyWhileOnlyTheGateShowsEndsTheGame) {

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "loopback_server.h"
+#include "platform/net/fake_http_transport.h"
 
 namespace pb {
 namespace {
@@ -183,13 +184,117 @@ TEST_F(HttpClientTest, MisbehavingServersEndWithinTheDeadlineWhileFramesRunOn) {
   EXPECT_LT(slowestFrame, 0.5);
   EXPECT_GT(frames, 20);
   auto errorOf = [&](size_t i) { return requests[i].second->error(); };
-  for (size_t i : {0, 1})
-    EXPECT_TRUE(errorOf(i).find("too slow") != std::string::npos ||
-                errorOf(i).find("timed out") != std::string::npos)
-        << errorOf(i);
+  for (size_t i : {0, 1}) EXPECT_EQ(errorOf(i), "Timeout was reached");
   EXPECT_NE(errorOf(3).find("larger than"), std::string::npos) << errorOf(3);
   EXPECT_NE(errorOf(4).find("redirects"), std::string::npos) << errorOf(4);
-  EXPECT_NE(errorOf(5).find("\"file\" not supported"), std::string::npos) << errorOf(5);
+  EXPECT_EQ(errorOf(5), "Unsupported protocol");
+}
+
+// Two runs of one script trace alike: a failure's text names its kind and
+// carries no timings ("after 4 ms").
+TEST_F(HttpClientTest, AFailureGivesTheSameTextOnEveryRun) {
+  http.limits(HttpKind::Text).deadline = 0.3;
+  std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/x";
+  for (const std::string& url : {closed, server.url("/silent")}) {
+    std::vector<std::string> errors;
+    for (int run = 0; run < 2; ++run) {
+      auto r = http.get(url);
+      finish(r);
+      errors.push_back(r->error());
+    }
+    EXPECT_EQ(errors[0], errors[1]) << url;
+    for (const char* figure : {" ms", "millisecond", "second"})
+      EXPECT_EQ(errors[0].find(figure), std::string::npos) << url << ": " << errors[0];
+  }
+}
+
+// While a window records, a frame waits on the web for about a frame's time:
+// what has not come by then fails, and the window draws on.
+TEST_F(HttpClientTest, ABoundedWaitFailsWhatHasNotComeWithinIt) {
+  server.serve("/hello.txt", "hello");
+  http.setWaitEachPoll(true, 0.05);
+  auto slow = http.get(server.url("/slow"));
+  auto quick = http.get(server.url("/hello.txt"));
+  engine.step(1.0 / 60.0);
+  for (int i = 0; i < 5 && !quick->done(); ++i) engine.step(1.0 / 60.0);
+  EXPECT_EQ(quick->text(), "hello");
+  EXPECT_TRUE(slow->done());
+  EXPECT_EQ(slow->error(), "no answer within the frame");
+  EXPECT_TRUE(slow->bytes().empty());
+  EXPECT_TRUE(traced(" http-done " + server.url("/slow") + " no answer within the frame"));
+  EXPECT_EQ(http.running(), 0u);
+}
+
+// The client's own rules over a transport with set answers: what an answer
+// becomes, when a transfer is cancelled, and the trace of both.
+class HttpClientOverFakeTest : public ::testing::Test {
+ protected:
+  HttpClientOverFakeTest() : engine(EngineConfig::quiet()), http(engine.service<HttpClient>()) {
+    auto made = std::make_unique<FakeHttpTransport>();
+    fake = made.get();
+    http.setTransport(std::move(made));
+    engine.trace().setSink([this](const std::string& l) { trace.push_back(l); });
+  }
+  Engine engine;
+  HttpClient& http;
+  FakeHttpTransport* fake = nullptr;
+  std::vector<std::string> trace;
+};
+
+TEST_F(HttpClientOverFakeTest, AnAnswerBecomesTextOrOneErrorWithoutBody) {
+  struct Case {
+    FakeHttpTransport::Answer answer;
+    std::string error;  // "" for success
+    std::string done;   // the trace's http-done details
+  } cases[] = {
+      {{200, "hello", "", 1}, "", "200"},
+      {{404, "not here", "", 1}, "HTTP 404", "HTTP 404"},
+      {{500, "", "", 3}, "HTTP 500", "HTTP 500"},
+      {{200, std::string(64 * 1024 + 1, 'x'), "", 1}, "answer larger than 65536 bytes",
+       "answer larger than 65536 bytes"},
+      {{0, "", "Connection reset by peer", 1}, "Connection reset by peer",
+       "Connection reset by peer"},
+  };
+  int n = 0;
+  for (auto& c : cases) {
+    std::string url = "http://fake.test/" + std::to_string(n++);
+    fake->answer(url, c.answer);
+    auto r = http.get(url);
+    for (int i = 0; i < c.answer.polls; ++i) {
+      EXPECT_FALSE(r->done()) << url;
+      engine.step(1.0 / 60.0);
+    }
+    ASSERT_TRUE(r->done()) << url;
+    EXPECT_EQ(r->error(), c.error) << url;
+    EXPECT_EQ(r->text(), c.error.empty() ? c.answer.body : "") << url;
+    EXPECT_EQ(r->status(), c.answer.status) << url;
+    EXPECT_EQ(trace.back(), "trace " + std::to_string(engine.clock().frame) + " http-done " + url +
+                                " " + c.done);
+  }
+  auto unknown = http.postForm("http://fake.test/form", {{"a b", "c"}});
+  engine.step(1.0 / 60.0);
+  EXPECT_NE(unknown->error().find("connect"), std::string::npos) << unknown->error();
+  EXPECT_EQ(fake->started().back(), "POST http://fake.test/form a%20b=c");
+}
+
+TEST_F(HttpClientOverFakeTest, DroppedHeldAndFinishedRequestsCancelOnlyWhatRuns) {
+  fake->answer("http://fake.test/never", {200, "", "", 0});
+  fake->answer("http://fake.test/soon", {200, "soon", "", 1});
+  auto dropped = http.get("http://fake.test/never");
+  auto kept = http.get("http://fake.test/never");
+  http.hold(true);
+  http.get("http://fake.test/soon");  // nobody holds it when let go
+  auto later = http.get("http://fake.test/soon");
+  engine.step(1.0 / 60.0);
+  EXPECT_EQ(fake->running(), 2u);
+  dropped.reset();
+  http.hold(false);
+  engine.step(1.0 / 60.0);
+  EXPECT_EQ(later->text(), "soon");
+  EXPECT_EQ(fake->cancelled(), (std::vector<std::string>{"http://fake.test/never"}));
+  EXPECT_EQ(fake->started().size(), 3u);  // the dropped held one was never sent
+  EXPECT_FALSE(kept->done());
+  EXPECT_EQ(http.running(), 1u);
 }
 
 }  // namespace

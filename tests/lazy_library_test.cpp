@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/mixer_api.h"
-#include "platform/net/curl_api.h"
+#include "platform/net/curl/curl_api.h"
 
 namespace pb {
 namespace {

@@ -24,6 +24,7 @@
 #include "platform/input/hit_test.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/sprite_renderer.h"
+#include "refusing_port.h"
 #include "scene_fixture.h"
 #include "scene_objects/start_run.h"
 #include "test_files.h"
@@ -59,6 +60,8 @@ const Screen kScreens[] = {{1024, 768}, {2048, 1536}, {1280, 800}, {2560, 1600},
 constexpr Screen kTablet{1280, 800};
 constexpr float kTabletPixelsPerMm = 1509.44f / 10.1f / 25.4f;  // hypot(1280, 800) = 1509.44
 constexpr float kSmallestTargetMm = 10.0f;
+// A child who keeps tapping a busy figure finds another that answers within a hand's width.
+constexpr float kNeighbourWithinMm = 40.0f;
 
 using pb::test::slurp;
 
@@ -165,7 +168,8 @@ class LevelsPlayer : public ::testing::TestWithParam<std::string> {
   // Runs the level for `frames` frames at `screen`; returns the exit code.
   int run(const Screen& screen, int frames, const std::string& input) {
     std::ofstream(dir / "input.txt") << input;
-    const std::string cmd = std::string(PB_PLAYER) + " --headless --trace --scene " + GetParam() +
+    const std::string cmd = std::string(PB_PLAYER) + " --headless --trace --promo-endpoint " +
+                            pb::test::refusingEndpoint() + " --scene " + GetParam() +
                             " --size " + std::to_string(screen.width) + "x" +
                             std::to_string(screen.height) + " --frames " + std::to_string(frames) +
                             " --prefs " + (dir / "prefs").string() + " --input " +
@@ -322,6 +326,19 @@ TEST_P(LevelsPlayer, EveryFigureIsWholeOnScreenBigEnoughAndUncoveredOnEveryScree
         const float shortSide = std::min(target.size().x, target.size().y) / kTabletPixelsPerMm;
         EXPECT_GE(shortSide, kSmallestTargetMm)
             << f.path << " is a target of " << shortSide << " mm on the 10.1-inch tablet";
+      }
+      if (tablet) {
+        float nearest = 1e9f;
+        for (auto& other : figures) {
+          if (other.path == f.path) continue;
+          auto* o = s.object(other.path).get<pb::BoxCollider>();
+          if (!o) continue;
+          nearest = std::min(nearest, glm::length(camera.worldToScreenPoint(o->worldCenter()) -
+                                                  camera.worldToScreenPoint(box->worldCenter())));
+        }
+        EXPECT_LE(nearest / kTabletPixelsPerMm, kNeighbourWithinMm)
+            << f.path << ": the nearest other figure is " << nearest / kTabletPixelsPerMm
+            << " mm away on the 10.1-inch tablet";
       }
       // A finger on the figure's centre finds the figure, not a neighbour over it.
       const glm::vec2 centre = camera.worldToScreenPoint(box->worldCenter());

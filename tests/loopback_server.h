@@ -33,6 +33,12 @@ class LoopbackServer {
   LoopbackServer() {
     addHostileRoutes();
     auto served = [this](const httplib::Request& req, httplib::Response& res) {
+      double late = 0.0;
+      {
+        std::lock_guard lock(mutex_);
+        if (auto d = delays_.find(req.path); d != delays_.end()) late = d->second;
+      }
+      if (late > 0.0) nap(late);
       std::lock_guard lock(mutex_);
       requests_.push_back(req.method + " " + req.target + (req.body.empty() ? "" : " " + req.body));
       auto it = bodies_.find(req.path);
@@ -70,7 +76,13 @@ class LoopbackServer {
     std::lock_guard lock(mutex_);
     bodies_[path] = std::move(body);
   }
-  // "GET /path?query" or "POST /path body", in the order they came.
+  // The same, answered `seconds` after each request came.
+  void serveLate(const std::string& path, std::string body, double seconds) {
+    serve(path, std::move(body));
+    std::lock_guard lock(mutex_);
+    delays_[path] = seconds;
+  }
+  // "GET /path?query" or "POST /path body", in the order they were answered.
   std::vector<std::string> requests() {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -163,6 +175,7 @@ class LoopbackServer {
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
   std::map<std::string, std::string> bodies_;
+  std::map<std::string, double> delays_;
   std::vector<std::string> requests_;
   int resetSocket_ = -1;
   int resetPortNumber_ = 0;

@@ -2,12 +2,15 @@
 // control answers, every label has its seven texts and its twin.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "parent_area/gui_buttons.h"
 #include "parent_area/parent_check.h"
 #include "parent_area/ui_filled_button.h"
 #include "parent_area/ui_label_text_switcher_more_languages.h"
 #include "platform/core/class_registry.h"
 #include "platform/ui/ui_button.h"
+#include "platform/ui/ui_sprite.h"
 #include "scene_fixture.h"
 
 namespace pb::test {
@@ -61,6 +64,27 @@ TEST(MainMenuParentsArea, EveryControlAnswersAndEveryLabelSpeaksSevenLanguages) 
   }
   EXPECT_GE(buttons, 15);
   EXPECT_GE(labels, 18);
+}
+
+// The more-apps dialog shows games still to come. A picture there that
+// looks like an app's icon would be tapped and do nothing: each is either
+// in a button or drawn faded, as a preview.
+TEST(MainMenuParentsArea, TheMoreAppsPicturesAnswerATapOrLookLikePreviews) {
+  TestScene s;
+  s.load("mainmenu");
+  GameObject& dialog = s.object("GUI/MoreApps");
+  int pictures = 0;
+  std::function<void(GameObject&, bool)> walk = [&](GameObject& o, bool inButton) {
+    inButton = inButton || o.get<UIButton>();
+    if (auto* sprite = o.get<UISprite>(); sprite && !sprite->picture.empty()) {
+      ++pictures;
+      EXPECT_TRUE(inButton || sprite->color.a <= 0.5f)
+          << o.path() << " looks tappable (alpha " << sprite->color.a << ") and is no button";
+    }
+    for (GameObject* child : o.children()) walk(*child, inButton);
+  };
+  walk(dialog, false);
+  EXPECT_GE(pictures, 3);
 }
 
 }  // namespace

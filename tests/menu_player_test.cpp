@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "refusing_port.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,7 +45,8 @@ class MenuPlayer : public ::testing::Test {
   }
   // Runs the player for `frames` frames; returns its exit code.
   int run(int frames) {
-    std::string cmd = std::string(PB_PLAYER) + " --headless --trace --frames " +
+    std::string cmd = std::string(PB_PLAYER) + " --headless --trace --promo-endpoint " +
+                      pb::test::refusingEndpoint() + " --frames " +
                       std::to_string(frames) + " --prefs " + (dir / "prefs").string() +
                       " --input " + (dir / "input.txt").string() + " --dump-scene " +
                       (dir / "dump.json").string() + " 2>" + (dir / "trace").string();

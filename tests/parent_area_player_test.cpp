@@ -12,6 +12,7 @@
 
 #include "parent_area/parent_check.h"
 #include "platform/services/random.h"
+#include "refusing_port.h"
 
 namespace pb::test {
 namespace {
@@ -46,7 +47,8 @@ class ParentAreaPlayer : public ::testing::Test {
   // Runs the player on a script; returns its exit code, the trace in `trace`.
   int run(const std::string& script, const std::string& options) {
     std::ofstream(dir / "input.txt") << script;
-    std::string cmd = std::string(PB_PLAYER) + " --headless --trace --prefs " +
+    std::string cmd = std::string(PB_PLAYER) + " --headless --trace --promo-endpoint " +
+                      test::refusingEndpoint() + " --prefs " +
                       (dir / "prefs").string() + " --input " + (dir / "input.txt").string() + " " +
                       options + " 2>" + (dir / "trace").string();
     int status = std::system(cmd.c_str());

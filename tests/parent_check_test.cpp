@@ -162,6 +162,17 @@ TEST_F(Gate, OtherListenersHearEveryResult) {
   EXPECT_EQ(heard.size(), 2u);
 }
 
+// The gate's close control calls the dialog manager's cancel: whoever else
+// waits on the gate hears it too, once.
+TEST_F(Gate, TheCloseControlsCancelReachesTheOtherListeners) {
+  std::vector<int> heard;
+  auto& owner = s.object("GUI/NewGame").add<GateWatcher>();
+  gate->addListener(owner, [&](int status) { heard.push_back(status); });
+  gui->CloseParentCheck();
+  EXPECT_EQ(heard, (std::vector<int>{1}));
+  EXPECT_EQ(gui->ParentCheckStatus, 1);
+}
+
 TEST(GateLanguage, GermanWordsForGermanAndEnglishForEveryOtherLanguage) {
   for (const char* language : {"German", "English", "French", "Japanese", "Unknown"}) {
     SCOPED_TRACE(language);

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,60 @@ std::vector<std::uint8_t> jpegOf(const Image& img) {
   return bytes;
 }
 
+// A grey progressive JPEG of w x h pixels (one component) with a DC scan and
+// `acScans` identical AC scans, each of which only ends every block: a few
+// bytes per scan, and one pass over the picture each for the decoder.
+std::vector<std::uint8_t> progressiveJpeg(int w, int h, int acScans) {
+  std::vector<std::uint8_t> b = {0xff, 0xd8, 0xff, 0xdb, 0, 67, 0};
+  b.insert(b.end(), 64, 1);
+  b.insert(b.end(), {0xff, 0xc2, 0, 11, 8, std::uint8_t(h >> 8), std::uint8_t(h),
+                     std::uint8_t(w >> 8), std::uint8_t(w), 1, 1, 0x11, 0});
+  // DC: one code "0" for "no change"; AC: "0" for a run of 2^14 + 14 bits
+  // blocks that end at once, "10" for one block that ends.
+  std::vector<std::uint8_t> dht = {0xff, 0xc4, 0, 0, 0x00, 1, 0, 0, 0, 0, 0, 0, 0,
+                                   0,    0,    0, 0, 0,    0, 0, 0, 0x00};
+  std::vector<std::uint8_t> ac = {0x10, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xe0, 0x00};
+  dht.insert(dht.end(), ac.begin(), ac.end());
+  dht[3] = std::uint8_t(dht.size() - 2);
+  b.insert(b.end(), dht.begin(), dht.end());
+  long blocks = long((w + 7) / 8) * long((h + 7) / 8);
+  auto scan = [&](std::uint8_t ss, std::uint8_t se, bool dc) {
+    b.insert(b.end(), {0xff, 0xda, 0, 8, 1, 1, 0x00, ss, se, 0});
+    std::uint32_t acc = 0;
+    int n = 0;
+    auto put = [&](std::uint32_t bits, int count) {
+      for (int i = count - 1; i >= 0; --i) {
+        acc = (acc << 1) | ((bits >> i) & 1);
+        if (++n == 8) {
+          b.push_back(std::uint8_t(acc));
+          if (std::uint8_t(acc) == 0xff) b.push_back(0);
+          acc = 0;
+          n = 0;
+        }
+      }
+    };
+    for (long left = blocks; left > 0;) {
+      if (dc) {
+        put(0, 1);
+        --left;
+      } else if (left >= 16384) {
+        long run = std::min(left, 32767L);
+        put(0, 1);
+        put(std::uint32_t(run - 16384), 14);
+        left -= run;
+      } else {
+        put(2, 2);
+        --left;
+      }
+    }
+    if (n) put(0xff, 8 - n);
+  };
+  scan(0, 0, true);
+  for (int i = 0; i < acScans; ++i) scan(1, 63, false);
+  b.insert(b.end(), {0xff, 0xd9});
+  return b;
+}
+
 TEST(PictureCodec, PngRoundTripKeepsEveryPixel) {
   Image img = gradient(300, 100);
   for (PngSpeed speed : {PngSpeed::Small, PngSpeed::Fast}) {
@@ -84,6 +139,10 @@ TEST(PictureCodec, JpegDecodesToItsSize) {
   EXPECT_EQ(back->width, 64);
   EXPECT_EQ(back->height, 48);
   EXPECT_EQ(back->rgba.size(), 64u * 48u * 4u);
+  // A progressive one of as many scans as a JPEG may have.
+  auto progressive = decodePicture(progressiveJpeg(2048, 16, kMaxJpegScans - 1), &why);
+  ASSERT_TRUE(progressive) << why;
+  EXPECT_EQ(progressive->width, 2048);
 }
 
 TEST(PictureCodec, RefusesWhatIsNotASmallPictureBeforeDecoding) {
@@ -103,6 +162,9 @@ TEST(PictureCodec, RefusesWhatIsNotASmallPictureBeforeDecoding) {
       {"a zero-size PNG", pngClaiming(0, 10), "larger than"},
       {"a PNG cut in half", cut, "damaged"},
       {"a JPEG start and nothing", {0xff, 0xd8, 0xff, 0xd9}, "not a PNG or JPEG"},
+      // Each scan is a pass over the picture: thousands of tiny ones are
+      // minutes of decoding.
+      {"a JPEG of too many scans", progressiveJpeg(2048, 2048, kMaxJpegScans), "more than 100 scans"},
   };
   for (auto& c : cases) {
     std::string why;

@@ -101,6 +101,17 @@ TEST(DayClock, PlayerOptionNowSetsTheStartTime) {
   EXPECT_THROW(parsePlayerOptions({"--now"}), UsageError);
 }
 
+TEST(PlayerOptions, PromoEndpointIsAnHttpAddressWithoutTrailingSlash) {
+  EXPECT_EQ(parsePlayerOptions({}).promoEndpoint, "");  // the build's
+  EXPECT_EQ(parsePlayerOptions({"--promo-endpoint", "http://127.0.0.1:9/"}).promoEndpoint,
+            "http://127.0.0.1:9");
+  EXPECT_EQ(parsePlayerOptions({"--promo-endpoint", "https://promo.example"}).promoEndpoint,
+            "https://promo.example");
+  for (const char* bad : {"ftp://x", "127.0.0.1:8765", ""})
+    EXPECT_THROW(parsePlayerOptions({"--promo-endpoint", bad}), UsageError) << bad;
+  EXPECT_NE(playerHelp().find(EngineConfig::buildPromoEndpoint()), std::string::npos);
+}
+
 TEST(OpenUrl, OnlyStoreAndWebAddressesReachThePlatform) {
   Engine engine(EngineConfig::quiet());
   std::vector<std::string> opened, trace;

@@ -9,6 +9,7 @@
 
 #include "app/scripted_input.h"
 #include "platform/input/touch_tracker.h"
+#include "refusing_port.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -38,7 +39,8 @@ class PlayerTest : public ::testing::Test {
     return ss.str();
   }
   Outcome player(const std::string& args) {
-    std::string cmd = std::string(PB_PLAYER) + " --prefs " + (dir / "prefs").string() + " " + args +
+    std::string cmd = std::string(PB_PLAYER) + " --promo-endpoint " + pb::test::refusingEndpoint() +
+                      " --prefs " + (dir / "prefs").string() + " " + args +
                       " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
     int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), slurp(dir / "out"), slurp(dir / "err")};
@@ -153,6 +155,24 @@ TEST_F(PlayerTest, WhatARunCannotDoEndsItWithAClearErrorAndANonZeroCode) {
     Outcome r = player("--headless --frames 3 " + c.args);
     EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+  }
+}
+
+// A window asked for where there is no display: SDL would draw into memory
+// and the run would go on unseen. The player says so, says how to run
+// headless, and ends with code 1.
+TEST_F(PlayerTest, AWindowWithoutADisplayToOpenOnEndsWithAPlainMessage) {
+  for (const char* display : {"", "DISPLAY=:79 "}) {
+    SCOPED_TRACE(display);
+    std::string cmd = std::string("env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY ") +
+                      display + PB_PLAYER + " --promo-endpoint " + pb::test::refusingEndpoint() +
+                      " --prefs " + (dir / "prefs").string() +
+                      " --frames 30 2>" + (dir / "err").string();
+    int status = std::system(cmd.c_str());
+    std::string err = slurp(dir / "err");
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_NE(err.find("picturebook: no display found"), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
   }
 }
 

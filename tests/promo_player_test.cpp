@@ -1,6 +1,7 @@
 // End-to-end: the player's main menu against the local promo server. The
 // first start fetches the banner settings and picture; the second shows the
-// new-game button, its dialog with the picture, and opens the Android link.
+// new-game button, its dialog with the picture, and opens the Android link
+// behind the parental gate.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -11,10 +12,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "parent_area/parent_check.h"
 #include "platform/assets/picture_codec.h"
+#include "platform/services/random.h"
 #include "test_files.h"
 
 extern char** environ;
@@ -64,38 +66,14 @@ class PromoPlayerTest : public ::testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() / ("pb-promo-player-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::create_directories(dir / "content" / "scenes");
-    // The game's content with the main menu's banner pointed at this server.
-    fs::path src = PB_SOURCE_CONTENT_DIR;
-    for (auto& e : fs::directory_iterator(src))
-      if (e.path().filename() != "scenes")
-        fs::create_symlink(e.path(), dir / "content" / e.path().filename());
-    for (auto& e : fs::directory_iterator(src / "scenes")) {
-      fs::path to = dir / "content" / "scenes" / e.path().filename();
-      if (e.path().filename() != "MainMenu.json") {
-        fs::create_symlink(e.path(), to);
-        continue;
-      }
-      auto menu = nlohmann::json::parse(slurp(e.path()));
-      int holders = 0;
-      for (auto& o : menu["objects"])
-        for (auto& c : o.value("components", nlohmann::json::array()))
-          if (c["kind"] == "MoreGameHolder") ++holders;
-      for (auto& o : menu["objects"])
-        if (o.contains("components"))
-          for (auto& c : o["components"])
-            if (c["kind"] == "MoreGameHolder")
-              c["BannerUrl"] = server.origin() + "/brackenfold.html";
-      ASSERT_EQ(holders, 1);
-      std::ofstream(to) << menu.dump(1);
-    }
+    fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
 
   std::string player(const std::string& args) {
     std::string cmd = std::string(PB_PLAYER) + " --headless --trace --now \"2026-12-24 18:00:00\"" +
-                      " --prefs " + (dir / "prefs").string() + " --content " +
-                      (dir / "content").string() + " " + args + " 2>" + (dir / "err").string();
+                      " --promo-endpoint " + server.origin() + " --prefs " + (dir / "prefs").string() +
+                      " " + args + " 2>" + (dir / "err").string();
     EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(dir / "err");
     return slurp(dir / "err");
   }
@@ -122,13 +100,26 @@ TEST_F(PromoPlayerTest, SecondStartOffersTheNewGameAndOpensItsAndroidLink) {
     return std::to_string(int(640 + ux * px)) + " " + std::to_string(int(360 - uy * px));
   };
   double right = 768.0 * 1280 / 720 / 2;
+  // "Get it" shows the parental gate; its keys (digits of a run with seed 7,
+  // the first the gate draws) open the store once the third is right.
+  pb::SeedSource seeds(7);
+  auto digits = pb::ParentCheck::drawDigits(seeds.next());
+  auto key = [&](int d) { return "GUI/Gate/Key" + std::to_string(d); };
   std::ofstream(dir / "input.txt") << "5 tap " << at(right - 110, -384 + 100) << "\n"
-                                   << "30 tap " << at(0, -200) << "\n";
+                                   << "30 tap " << at(0, -200) << "\n"
+                                   << "50 tap " << key(digits[0]) << "\n"
+                                   << "60 tap " << key(digits[1]) << "\n"
+                                   << "70 tap " << key(digits[2]) << "\n";
   std::string second =
-      player("--platform android --frames 60 --input " + (dir / "input.txt").string() +
-             " --screenshot " + (dir / "dialog.png").string() + "@20");
+      player("--platform android --seed 7 --frames 90 --input " + (dir / "input.txt").string() +
+             " --screenshot " + (dir / "dialog.png").string() + "@20 --screenshot " +
+             (dir / "gate.png").string() + "@45");
   EXPECT_FALSE(has(second, " http ")) << "fetched again: " << second;
-  EXPECT_TRUE(has(second, " open-url market://details?id=org.picturebook.brackenfold\n")) << second;
+  const std::string opened = " open-url market://details?id=org.picturebook.brackenfold\n";
+  EXPECT_TRUE(has(second, opened)) << second;
+  EXPECT_GT(second.find(opened), second.find(" sound " + key(digits[2]) + " "))
+      << "opened before the third digit: " << second;
+  EXPECT_FALSE(has(second, " scene-load Loading")) << "a key reached a level picture: " << second;
 
   // The dialog shows the cached picture: its sky at the banner's top left.
   std::string png = slurp(dir / "dialog.png");

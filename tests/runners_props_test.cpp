@@ -6,7 +6,7 @@
 #include "platform/audio/sound_source.h"
 #include "platform/physics/rigidbody.h"
 #include "scene_fixture.h"
-#include "scene_objects/coco.h"
+#include "scene_objects/bouncing_prop.h"
 #include "scene_objects/start_run.h"
 
 namespace pb::test {
@@ -98,7 +98,7 @@ TEST(Prop, ComesToTheFrontSpinningAndBouncesLessAndLessUntilItLies) {
   GameObject& nut = sc.s.object("Nut");
   EXPECT_EQ(nut.position().z, -5.0f);
   EXPECT_GT(glm::length(sc.s.component<Rigidbody>("Nut").angularVelocity()), 0.0f);
-  auto& coco = sc.s.component<Coco>("Nut");
+  auto& coco = sc.s.component<BouncingProp>("Nut");
   auto& sound = sc.s.component<SoundSource>("Nut");
   std::vector<int> budgets{coco.budget()};
   std::vector<double> sounds;

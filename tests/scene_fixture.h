@@ -25,8 +25,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/input_state.h"
 #include "platform/input/camera.h"
-#include "platform/input/screen_point.h"
 #include "platform/input/touch_tracker.h"
+#include "platform/ui/screen_point.h"
+#include "refusing_port.h"
 
 namespace pb::test {
 
@@ -203,6 +204,7 @@ class TestScene {
     c.seed = o.seed;
     if (!o.systemSeeds) c.generatorSeed = o.seed;
     c.quietLog = true;
+    c.promoEndpoint = refusingEndpoint();
     return c;
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "refusing_port.h"
 #include "shell/gui_back_button.h"
 #include "shell/level_handoff.h"
 
@@ -15,6 +16,7 @@ class SceneFlowTest : public ::testing::Test {
     EngineConfig c;
     c.contentDir = PB_SOURCE_CONTENT_DIR;
     c.quietLog = true;
+    c.promoEndpoint = test::refusingEndpoint();
     engine = std::make_unique<Engine>(c);
     engine->trace().setSink([this](const std::string& line) {
       if (line.find(" scene-load ") != std::string::npos)

@@ -325,6 +325,8 @@ TEST(SceneLibraryTest, NamesComeFromTheManifestAndIgnoreCase) {
   };
   refused(R"({"scenes": ["MainMenu", "mainmenu"]})", "duplicate scene name");
   refused(R"({"scenes": ["../secret"]})", "is not a scene name");
+  refused(R"({"scenes": [1, 2]})", "1: a scene name must be a text");
+  refused(R"({"scenes": [""]})", "\"\" is not a scene name");
   refused(R"({"scenes": "MainMenu"})", "a list \"scenes\" of names");
   std::filesystem::remove(dir / "manifest.json");
   SceneLibrary none{AssetSource(dir.string())};

@@ -6,7 +6,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/input_state.h"
+#include "platform/input/camera.h"
 #include "platform/input/touch_tracker.h"
+#include "platform/physics/collider.h"
+#include "scene_fixture.h"
 
 namespace pb {
 namespace {
@@ -53,6 +56,51 @@ TEST(ScriptedInputTest, EventsReachTheirFramesAndTapsLiftTwoFramesLater) {
   }
   EXPECT_EQ(seen,
             (std::vector<std::string>{"1 down 100", "1 down 0", "2 up 0", "3 up 100", "3 back"}));
+}
+
+// A tap by path lands where the object is seen: the menu's buttons and a
+// bare collider of a dialog through the UI camera, a level picture through
+// the main camera; the same in a hand-written script and in a recording.
+TEST(ScriptedInputTest, ATapByPathLandsWhereTheCameraThatDrawsTheObjectShowsIt) {
+  test::TestScene s;
+  s.load("MainMenu");
+  s.frame();
+  Camera* gui = Camera::withTag(s.engine(), kGuiCameraTag);
+  ASSERT_TRUE(gui);
+  auto seenBy = [&](Camera& camera, const char* path) {
+    return camera.worldToScreenPoint(s.object(path).get<Collider>()->worldCenter());
+  };
+  const std::string header = std::string(kRecordingMark) + "\nseed 1\nsize 1280x720\n";
+  struct Case {
+    const char* path;
+    glm::vec2 pixel;
+  } cases[] = {{"GUI/SettingButton", seenBy(*gui, "GUI/SettingButton")},
+               {"GUI/Settings/Rate/Button", seenBy(*gui, "GUI/Settings/Rate/Button")},
+               {"Levels/Farm", seenBy(s.mainCamera(), "Levels/Farm")}};
+  for (const auto& c : cases)
+    for (const std::string& before : {std::string(), header}) {
+      SCOPED_TRACE(std::string(c.path) + (before.empty() ? " (script)" : " (recording)"));
+      auto script = ScriptedInput::fromText(before + "0 tap " + c.path + "\n", "t");
+      TouchTracker touches;
+      script.apply(0, touches, s.engine());
+      auto frame = touches.frame();
+      ASSERT_EQ(frame.size(), 1u);
+      EXPECT_NEAR(frame[0].position.x, c.pixel.x, 0.01f);
+      EXPECT_NEAR(frame[0].position.y, c.pixel.y, 0.01f);
+      EXPECT_GT(c.pixel.x, 0.0f);
+      EXPECT_LT(c.pixel.x, 1280.0f);
+      EXPECT_GT(c.pixel.y, 0.0f);
+      EXPECT_LT(c.pixel.y, 720.0f);
+    }
+  // Played as the player plays it, the tap on the settings button opens the gate.
+  auto script = ScriptedInput::fromText("1 tap GUI/SettingButton\n", "t");
+  TouchTracker touches;
+  for (long f = 1; f < 5; ++f) {
+    script.apply(f, touches, s.engine());
+    s.engine().input().touches = touches.frame();
+    s.engine().step(1.0 / 60.0);
+  }
+  EXPECT_TRUE(s.object("GUI/Gate").activeOwn());
 }
 
 }  // namespace

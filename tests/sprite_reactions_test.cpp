@@ -7,7 +7,7 @@
 
 #include "platform/anim/sprite_animator.h"
 #include "scene_fixture.h"
-#include "scene_objects/start_animation_touch.h"
+#include "scene_objects/sprite_tap_reaction.h"
 
 namespace pb::test {
 namespace {
@@ -33,7 +33,7 @@ std::string withHeart(const std::string& objects) {
     {"kind": "SpriteRenderer", "picture": "❤️"}]}]})";
 }
 
-TEST(StartAnimationTouch, ABusyFigureIgnoresTheTapThatFollowsItsTouchDown) {
+TEST(SpriteOnTap, ABusyFigureIgnoresTheTapThatFollowsItsTouchDown) {
   TestScene s;
   s.loadJson(withHeart(figure("cow", 0,
                               R"(, "gameObjectToStart": "templates/Heart",
@@ -50,7 +50,7 @@ TEST(StartAnimationTouch, ABusyFigureIgnoresTheTapThatFollowsItsTouchDown) {
   EXPECT_EQ(s.traced("sound", "cow sounds/cow.ogg"), 2) << "idle again once the clip ended";
 }
 
-TEST(StartAnimationTouch, ADragStartsEachIdleFigureItPassesButNotABusyOne) {
+TEST(SpriteOnTap, ADragStartsEachIdleFigureItPassesButNotABusyOne) {
   TestScene s;
   s.loadJson(sceneWithCamera(figure("cow", -4) + "," + figure("pig", 0) + "," + figure("hen", 4)));
   s.frame();
@@ -69,7 +69,7 @@ TEST(StartAnimationTouch, ADragStartsEachIdleFigureItPassesButNotABusyOne) {
   EXPECT_EQ(s.traced("sound", "hen sounds/hen.ogg"), 1);
 }
 
-TEST(StartAnimationTouch, AFingerDraggedOntoAFigureAndRestingThereStartsItOnce) {
+TEST(SpriteOnTap, AFingerDraggedOntoAFigureAndRestingThereStartsItOnce) {
   TestScene s;
   s.loadJson(sceneWithCamera(figure("cow", 0)));
   s.frame();
@@ -86,9 +86,9 @@ struct CopyCase {
 };
 void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
 
-class StartAnimationTouchCopies : public ::testing::TestWithParam<CopyCase> {};
+class SpriteOnTapCopies : public ::testing::TestWithParam<CopyCase> {};
 
-TEST_P(StartAnimationTouchCopies, CopiesFollowTheSwitchAndTheChance) {
+TEST_P(SpriteOnTapCopies, CopiesFollowTheSwitchAndTheChance) {
   TestScene s;
   s.loadJson(withHeart(figure("cow", 2.5f, GetParam().settings)));
   s.frame();
@@ -108,7 +108,7 @@ TEST_P(StartAnimationTouchCopies, CopiesFollowTheSwitchAndTheChance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, StartAnimationTouchCopies,
+    Cases, SpriteOnTapCopies,
     ::testing::Values(
         CopyCase{"RateOneAlways",
                  R"(, "gameObjectToStart": "templates/Heart", "RandomSpawnItem": true,
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                  12}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StartAnimationTouch, TheCopyStandsAtTheFigureUnturnedAndTheTemplateTurns) {
+TEST(SpriteOnTap, TheCopyStandsAtTheFigureUnturnedAndTheTemplateTurns) {
   TestScene s;
   s.loadJson(withHeart(figure("cow", 2.5f,
                               R"(, "gameObjectToStart": "templates/Heart",
@@ -160,7 +160,7 @@ std::string dustyFigure(float dustSeconds) {
                          std::to_string(dustSeconds) + "}]}]}");
 }
 
-TEST(StartAnimationTouchAndPartikel, AStillFingerTriggersOnceAMovingOneAgainAfterTheClip) {
+TEST(SpriteWithDustOnTouch, AStillFingerTriggersOnceAMovingOneAgainAfterTheClip) {
   TestScene s;
   s.loadJson(dustyFigure(0.1f));
   s.frame();
@@ -177,7 +177,7 @@ TEST(StartAnimationTouchAndPartikel, AStillFingerTriggersOnceAMovingOneAgainAfte
   EXPECT_EQ(s.traced("sound", "goat sounds/goat.ogg"), 2) << "moving: again, once the clip ended";
 }
 
-TEST(StartAnimationTouchAndPartikel, TwoFingersLandingTogetherTriggerOnce) {
+TEST(SpriteWithDustOnTouch, TwoFingersLandingTogetherTriggerOnce) {
   TestScene s;
   s.loadJson(dustyFigure(0.1f));
   s.frame();
@@ -189,7 +189,7 @@ TEST(StartAnimationTouchAndPartikel, TwoFingersLandingTogetherTriggerOnce) {
   EXPECT_EQ(s.traced("anim", "goat bleat"), 1);
 }
 
-TEST(StartAnimationTouchAndPartikel, DustKeepsTheClipRepeatingUntilItStops) {
+TEST(SpriteWithDustOnTouch, DustKeepsTheClipRepeatingUntilItStops) {
   TestScene s;
   s.loadJson(dustyFigure(1.2f));
   s.frame();

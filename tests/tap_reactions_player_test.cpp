@@ -47,9 +47,9 @@ TEST(TapReactionsPlayer, EveryKindOfFigureAnswersItsTapOnTheFarm) {
 
   // Taps land when the finger lifts, two frames after it went down; a touch-down
   // starts the sprite figures at once.
-  EXPECT_TRUE(has("trace 10 anim Cow hop")) << trace;
+  EXPECT_TRUE(has("trace 10 anim Cow moo")) << trace;
   EXPECT_TRUE(has("trace 10 sound Cow sounds/cow.ogg"));
-  EXPECT_TRUE(has("trace 40 anim Horse hop"));
+  EXPECT_TRUE(has("trace 40 anim Horse rear"));
   EXPECT_TRUE(has("trace 40 sound Horse sounds/horse.ogg"));
   EXPECT_TRUE(has("trace 0 anim Rooster wake"));
   EXPECT_TRUE(has("trace 72 anim Rooster crow"));
@@ -58,7 +58,7 @@ TEST(TapReactionsPlayer, EveryKindOfFigureAnswersItsTapOnTheFarm) {
   EXPECT_TRUE(has("trace 102 sound Goat sounds/goat.ogg"));
   EXPECT_TRUE(has("trace 300 sound Sunflower sounds/boing.ogg"));
   EXPECT_TRUE(has("trace 330 sound Pumpkin sounds/chime.ogg"));
-  EXPECT_TRUE(has("trace 360 anim Hen wobble"));
+  EXPECT_TRUE(has("trace 360 anim Hen peck"));
   EXPECT_TRUE(has("trace 362 copy templates/Egg Egg"));
   EXPECT_TRUE(has("trace 362 sound Egg sounds/egg.ogg"));
   EXPECT_TRUE(has("trace 392 copy templates/Apple Apple"));

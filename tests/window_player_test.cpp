@@ -18,7 +18,8 @@
 #include "app/scripted_input.h"
 #include "app/window_clock.h"
 #include "platform/core/engine.h"
-#include "platform/input/screen_point.h"
+#include "platform/ui/screen_point.h"
+#include "refusing_port.h"
 #include "test_files.h"
 
 namespace pb {
@@ -42,7 +43,8 @@ class WindowPlayer : public ::testing::Test {
 
   int play(std::vector<std::string> args, const PlayerHooks& hooks) {
     for (std::string a :
-         {std::string("--content"), (dir / "content").string(), std::string("--prefs"),
+         {std::string("--promo-endpoint"), test::refusingEndpoint(), std::string("--content"),
+          (dir / "content").string(), std::string("--prefs"),
           (dir / "prefs").string(), std::string("--fixed-dt"), std::string("0.0166")})
       args.push_back(a);
     return runPlayer(args, hooks);
@@ -178,7 +180,7 @@ TEST_F(WindowPlayer, ARecordedSessionReplaysHeadlessToTheSameDumpAndTrace) {
   {
     CaptureErr err;
     ASSERT_EQ(
-        runPlayer({"--frames", "280", "--trace", "--record", recording.string(), "--dump-scene",
+        runPlayer({"--promo-endpoint", test::refusingEndpoint(), "--frames", "280", "--trace", "--record", recording.string(), "--dump-scene",
                    (dir / "window.json").string(), "--prefs", (dir / "prefs1").string()},
                   hooks),
         0);
@@ -192,7 +194,7 @@ TEST_F(WindowPlayer, ARecordedSessionReplaysHeadlessToTheSameDumpAndTrace) {
   }
   {
     CaptureErr err;
-    ASSERT_EQ(runPlayer({"--headless", "--trace", "--input", recording.string(), "--dump-scene",
+    ASSERT_EQ(runPlayer({"--promo-endpoint", test::refusingEndpoint(), "--headless", "--trace", "--input", recording.string(), "--dump-scene",
                          (dir / "replay.json").string(), "--prefs", (dir / "prefs2").string()}),
               0);
     replayTrace = err.traceLines();
@@ -219,7 +221,7 @@ TEST_F(WindowPlayer, ARecordedSessionReplaysHeadlessToTheSameDumpAndTrace) {
   std::ofstream(dir / "cut.txt") << cut;
   const long lastFrame = ScriptedInput::fromText(cut, "cut").lastTimedFrame();
   ASSERT_GT(lastFrame, 0);
-  ASSERT_EQ(runPlayer({"--headless", "--input", (dir / "cut.txt").string(), "--dump-scene",
+  ASSERT_EQ(runPlayer({"--promo-endpoint", test::refusingEndpoint(), "--headless", "--input", (dir / "cut.txt").string(), "--dump-scene",
                        (dir / "cut.json").string(), "--prefs", (dir / "prefs3").string()}),
             0);
   EXPECT_NE(slurp(dir / "cut.json").find("\"frame\": " + std::to_string(lastFrame)),

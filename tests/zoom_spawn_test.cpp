@@ -9,8 +9,7 @@
 
 #include "platform/anim/particle_effect.h"
 #include "scene_fixture.h"
-#include "scene_objects/zoom_item_on_touch.h"
-#include "scene_objects/zoom_item_on_touch_and_partikel.h"
+#include "scene_objects/zoom_reaction.h"
 
 namespace pb::test {
 namespace {
@@ -71,7 +70,7 @@ TEST_P(ZoomBack, GrowsByTheSameStepOnBothAxesAndEndsExactlyOnItsSize) {
                            std::to_string(c.scale.z) + "]",
                        "ZoomItemOnTouch"));
   s.frame();
-  auto run = touchAndZoom<ZoomItemOnTouch>(s);
+  auto run = touchAndZoom<ZoomOnTouch>(s);
   EXPECT_EQ(s.object("ball").localScale(), c.scale);
   EXPECT_EQ(s.traced("sound", "ball sounds/boing.ogg"), 1);
   EXPECT_EQ(s.traced("copy", "templates/Star Star"), 1);
@@ -93,11 +92,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZoomBack,
                                            ZoomCase{"Mirrored", {-1, 1, 1}, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ZoomItemOnTouch, TwoFingersGiveTwoCopiesAndOneZoom) {
+TEST(ZoomOnTouch, TwoFingersGiveTwoCopiesAndOneZoom) {
   TestScene s;
   s.loadJson(zoomScene("1", "ZoomItemOnTouch", R"(, "gameObjectToStartRoationY": 1)"));
   s.frame();
-  auto run = touchAndZoom<ZoomItemOnTouch>(s, 2);
+  auto run = touchAndZoom<ZoomOnTouch>(s, 2);
   EXPECT_EQ(s.traced("copy", "templates/Star Star"), 2);
   EXPECT_EQ(s.traced("sound", "ball sounds/boing.ogg"), 1) << "not restarted while sounding";
   EXPECT_LT(run.largest.x, 1.15f + 0.2f / 60.0f + 1e-4f) << "one zoom, not two on top";
@@ -106,11 +105,11 @@ TEST(ZoomItemOnTouch, TwoFingersGiveTwoCopiesAndOneZoom) {
   EXPECT_EQ(star.localRotation(), glm::quat(0, 0, 1, 0)) << "the raw quaternion (0, 1, 0, 0)";
 }
 
-TEST(ZoomItemOnTouch, AStillFingerZoomsOnceAMovingOneAgainAfterEachZoom) {
+TEST(ZoomOnTouch, AStillFingerZoomsOnceAMovingOneAgainAfterEachZoom) {
   TestScene s;
   s.loadJson(zoomScene("1", "ZoomItemOnTouch", R"(, "speed": 20)"));  // 2 per second
   s.frame();
-  auto& zoom = s.component<ZoomItemOnTouch>("ball");
+  auto& zoom = s.component<ZoomOnTouch>("ball");
   const glm::vec2 p = s.screenPointOf("ball");
   s.down(p);
   s.seconds(1.5);
@@ -127,11 +126,11 @@ TEST(ZoomItemOnTouch, AStillFingerZoomsOnceAMovingOneAgainAfterEachZoom) {
   EXPECT_EQ(s.traced("copy", "templates/Star Star"), 1 + starts);
 }
 
-TEST(ZoomItemOnTouchAndPartikel, BigSpeedDustAndASoundForEveryFinger) {
+TEST(ZoomWithDustOnTouch, BigSpeedDustAndASoundForEveryFinger) {
   TestScene s;
   s.loadJson(zoomScene("[100, 100, 1]", "ZoomItemOnTouchAndPartikel"));
   s.frame();
-  auto run = touchAndZoom<ZoomItemOnTouchAndPartikel>(s, 2);
+  auto run = touchAndZoom<ZoomWithDustOnTouch>(s, 2);
   EXPECT_EQ(s.object("ball").localScale(), glm::vec3(100, 100, 1));
   EXPECT_GT(run.largest.x, 110.0f);
   EXPECT_LT(run.largest.x, 110.0f + 100.0f / 60.0f + 1e-3f);

@@ -13,6 +13,11 @@ namespace pb {
 class Engine;
 class ScriptedInput;
 
+// While a window records, a frame waits this long at most for the web
+// answers and pictures it asked for; what has not come by then fails, in
+// the recording and in its replay alike.
+inline constexpr double kRecordedWaitSeconds = 1.0 / 60.0;
+
 // One frame of the game as the player runs it, for the window's loop and the
 // headless one alike: the frame's scripted input, the live fingers and back
 // key, the engine's frame, then the hook a test watches it with; and the

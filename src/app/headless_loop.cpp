@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 #include "app/frame_step.h"
@@ -9,6 +10,7 @@
 #include "app/scripted_input.h"
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/net/picture_worker.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
 
@@ -20,8 +22,13 @@ constexpr long kHeadlessDefaultFrames = 600;
 int runHeadless(Engine& engine, FrameStep& step, const ScriptedInput& script,
                 const PlayerOptions& opt) {
   double dt = opt.fixedDt.value_or(1.0 / 60.0);
-  // A scripted run sees every web answer in the frame after it was asked.
-  engine.service<HttpClient>().setWaitEachPoll(true);
+  // A scripted run sees every web answer and every picture decoded in the
+  // frame after it was asked; a recording is replayed with the wait it was
+  // recorded with.
+  double wait = script.lastTimedFrame() >= 0 ? kRecordedWaitSeconds
+                                             : std::numeric_limits<double>::infinity();
+  engine.service<HttpClient>().setWaitEachPoll(true, wait);
+  engine.service<PictureWorker>().setWaitEachPoll(true, wait);
   long frames = opt.frames.value_or(std::max(
       {kHeadlessDefaultFrames, script.lastFrame() + 1, step.lastScreenshotFrame() + 1}));
   // A recording ends with its last timed frame.

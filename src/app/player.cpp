@@ -88,6 +88,7 @@ class Player {
     cfg.contentDir = findContent(opt_);
     cfg.prefsDir = findPrefs(opt_);
     cfg.platform = opt_.platform;
+    if (!opt_.promoEndpoint.empty()) cfg.promoEndpoint = opt_.promoEndpoint;
     cfg.language = opt_.language ? *opt_.language : systemLanguageName();
     // Headless runs repeat exactly, and so does any run given a seed; a child
     // playing gets fresh chances. The gate's digits are fresh at every launch

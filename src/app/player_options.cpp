@@ -2,6 +2,8 @@
 
 #include "platform/services/number_chars.h"
 
+#include "platform/core/engine.h"
+
 namespace pb {
 namespace {
 
@@ -55,6 +57,8 @@ std::string playerHelp() {
                            so a run repeats; default: fresh digits every launch
   --now "Y-M-D h:m:s"      local date-time the game starts at, e.g. "2026-12-24 18:00:00"
                            (default the machine's clock)
+  --promo-endpoint URL     the promo server, no trailing slash (default: )" +
+         EngineConfig::buildPromoEndpoint() + R"()
   --trace                  engine events on standard error, one per line
   --help                   this text
 )";
@@ -128,6 +132,12 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
       if (!o.now)
         throw UsageError("--now: expected a date-time such as \"2026-12-24 18:00:00\", got '" + v +
                          "'");
+    } else if (a == "--promo-endpoint") {
+      o.promoEndpoint = value();
+      while (!o.promoEndpoint.empty() && o.promoEndpoint.back() == '/') o.promoEndpoint.pop_back();
+      if (o.promoEndpoint.rfind("http://", 0) != 0 && o.promoEndpoint.rfind("https://", 0) != 0)
+        throw UsageError("--promo-endpoint: expected an http or https address, got '" +
+                         o.promoEndpoint + "'");
     } else if (a == "--trace") {
       o.trace = true;
     } else {

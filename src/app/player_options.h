@@ -41,6 +41,7 @@ struct PlayerOptions {
   std::optional<std::string> language;  // a name of the platform's language list
   std::optional<std::uint32_t> seed;    // of every random draw, for a run that repeats
   std::optional<DateTime> now;          // local date-time the game starts at; empty: the machine's
+  std::string promoEndpoint;            // empty: the build's
   bool trace = false;
   bool help = false;
 };

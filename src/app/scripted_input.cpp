@@ -10,8 +10,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/input_state.h"
-#include "platform/input/screen_point.h"
 #include "platform/input/touch_tracker.h"
+#include "platform/ui/screen_point.h"
 
 namespace pb {
 

@@ -19,6 +19,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/net/picture_worker.h"
 #include "platform/render/png_file.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
@@ -47,6 +48,31 @@ bool startVideo() {
 #else
   return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
 #endif
+}
+
+// Without a screen to show it on SDL falls back to drawing into memory, and
+// the game would run unseen: only a driver asked for by name
+// (SDL_VIDEODRIVER, as the tests do) may be one without a screen.
+bool onADisplay() {
+  if (const char* asked = std::getenv("SDL_VIDEODRIVER"); asked && *asked) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  for (const char* unseen : {"offscreen", "dummy", "evdev"})
+    if (SDL_strcasecmp(driver, unseen) == 0) return false;
+  return true;
+}
+
+std::string noDisplayMessage() {
+  auto named = [](const char* variable) {
+    const char* v = std::getenv(variable);
+    return std::string(variable) +
+           (v && *v ? "=" + std::string(v) + " did not answer" : " is not set");
+  };
+  return "picturebook: no display found (" + named("DISPLAY") + ", " + named("WAYLAND_DISPLAY") +
+         "), so no window can open.\n"
+         "  Run without a window:  picturebook --headless --frames 300 --screenshot menu.png@120\n"
+         "  (scripts/run passes the same options on), or in a virtual display:  "
+         "xvfb-run scripts/run\n";
 }
 
 bool saveWindowPng(SDL_Renderer* r, const std::filesystem::path& file) {
@@ -119,6 +145,10 @@ bool WindowSession::open(double now) {
     return false;
   }
   sdlStarted_ = true;
+  if (!onADisplay()) {
+    std::cerr << noDisplayMessage();
+    return false;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   renderer_ = createWindowRenderer(
@@ -150,8 +180,10 @@ bool WindowSession::open(double now) {
     recorder_ = std::make_unique<InputRecorder>(opt_.record, *opt_.seed, recordedSize_,
                                                 formatDateTime(*opt_.now), opt_.scene);
     input_.record(recorder_.get());
-    // As in the replay, each web answer is seen in the frame after it was asked.
-    engine_.service<HttpClient>().setWaitEachPoll(true);
+    // As in the replay, each web answer is seen in the frame after it was
+    // asked, or fails if it has not come within about a frame.
+    engine_.service<HttpClient>().setWaitEachPoll(true, kRecordedWaitSeconds);
+    engine_.service<PictureWorker>().setWaitEachPoll(true, kRecordedWaitSeconds);
   }
   // Web requests wait until the first picture shows (see startLater).
   engine_.service<HttpClient>().hold(true);
@@ -231,16 +263,16 @@ void WindowSession::draw() {
   bool shot = step_.wantsScreenshot();
   if (drawer_->draw(mustDraw_ || shot)) {
     if (shot)
-      ok_ = step_.takeScreenshots(
-                [&](const std::filesystem::path& f) { return saveWindowPng(renderer_, f); }) &&
-            ok_;
+      ok_ = step_.takeScreenshots([&](const std::filesystem::path& f) {
+        return saveWindowPng(renderer_, f);
+      }) && ok_;
     SDL_RenderPresent(renderer_);
     if (!presented_) {
       presented_ = true;
       // Start-up can be timed from outside by this line.
-      long ms = std::lround(std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - started_)
-                                .count());
+      long ms = std::lround(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
+              .count());
       engine_.trace().event("first-frame",
                             rendererName(renderer_) + " " + std::to_string(ms) + "ms");
     }
@@ -284,8 +316,7 @@ void runWindowLoop(WindowSession& window, WindowClock& clock,
 }
 
 double SteadyWindowClock::now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool SteadyWindowClock::waitEvent(SDL_Event& e, double until) {

@@ -13,17 +13,11 @@ namespace pb {
 PB_COMPONENT(InApp) {}
 
 void InApp::onEnable() {
-  GestureHub& hub = gestures(engine());
-  hub.shortTap.subscribe(*this, &InApp::OnShortTap);
-  hub.doubleTap.subscribe(*this, &InApp::OnDoubleTap);
+  gestures_.listen(&GestureHub::shortTap, &InApp::OnShortTap)
+      .listen(&GestureHub::doubleTap, &InApp::OnDoubleTap);
 }
 
-void InApp::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>()) {
-    hub->shortTap.withdraw(*this, &InApp::OnShortTap);
-    hub->doubleTap.withdraw(*this, &InApp::OnDoubleTap);
-  }
-}
+void InApp::onDisable() { gestures_.withdraw(); }
 
 void InApp::OnShortTap(glm::vec2 screen) { TapSelect(screen); }
 

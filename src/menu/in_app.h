@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -21,6 +22,9 @@ class InApp : public Component {
 
   void onEnable() override;
   void onDisable() override;
+
+ private:
+  GestureSubscription gestures_{*this};
 };
 
 inline constexpr const char* kCameraXPosKey = "CameraXPos";

@@ -19,13 +19,10 @@ PB_COMPONENT(MainMenuMoveCameraScript) {
 void MainMenuMoveCameraScript::start() { engine().app().targetFrameRate = 60; }
 
 void MainMenuMoveCameraScript::onEnable() {
-  gestures(engine()).drag.subscribe(*this, &MainMenuMoveCameraScript::OnDrag);
+  gestures_.listen(&GestureHub::drag, &MainMenuMoveCameraScript::OnDrag);
 }
 
-void MainMenuMoveCameraScript::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->drag.withdraw(*this, &MainMenuMoveCameraScript::OnDrag);
-}
+void MainMenuMoveCameraScript::onDisable() { gestures_.withdraw(); }
 
 void MainMenuMoveCameraScript::OnDrag(const DragEvent& drag) {
   orbitSpeed = drag.delta * orbitSpeedModifier;

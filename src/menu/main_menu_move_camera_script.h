@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -41,6 +42,7 @@ class MainMenuMoveCameraScript : public Component {
  private:
   glm::vec2 orbitSpeed{0.0f};  // last drag movement x gain, decaying
   bool MoveBack = false;       // the spring-back is engaged
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

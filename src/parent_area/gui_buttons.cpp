@@ -1,5 +1,6 @@
 #include "parent_area/gui_buttons.h"
 
+#include "parent_area/parent_check.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
@@ -31,6 +32,7 @@ PB_COMPONENT(GuiButtons) {
       .op("CheckParentOpenRateAppDialog", &GuiButtons::CheckParentOpenRateAppDialog)
       .op("RateAppAndCloseDialog", &GuiButtons::RateAppAndCloseDialog)
       .op("CloseRateAppDialog", &GuiButtons::CloseRateAppDialog)
+      .op("CheckParentRateApp", &GuiButtons::CheckParentRateApp)
       .op("EnableAllColliderBoxes", &GuiButtons::EnableAllColliderBoxes)
       .op("SetCoolDown", &GuiButtons::SetCoolDown);
 }
@@ -108,6 +110,7 @@ void GuiButtons::CheckParentOpenSettingAppsDialog() {
     setActive(parentCheck, false);
     setActive(SettingAppDialog, true);
     cancelScheduled("CheckParentOpenSettingAppsDialog");
+    gatePassed_ = true;
   }
 }
 
@@ -116,7 +119,10 @@ void GuiButtons::CloseSettingAppDialog(bool enableBackgroundButtons) {
   setActive(SettingAppDialog, false);
 }
 
-void GuiButtons::CloseParentCheck() { ParentCheckStatus = 1; }
+void GuiButtons::CloseParentCheck() {
+  ParentCheckStatus = 1;
+  if (auto* gate = parentCheck ? parentCheck->get<ParentCheck>() : nullptr) gate->tellCancelled();
+}
 
 void GuiButtons::OpenDownLoadMoreAppsDialog() {
   ParentCheckStatus = 0;
@@ -158,8 +164,28 @@ void GuiButtons::CheckParentOpenRateAppDialog() {
 }
 
 void GuiButtons::RateAppAndCloseDialog() {
-  RateApp();
-  CloseRateAppDialog();
+  if (gatePassed_) {
+    RateApp();
+    CloseRateAppDialog();
+    return;
+  }
+  // Not reached through the passed gate: the gate takes the dialog's place.
+  ParentCheckStatus = 0;
+  setActive(RateAppDialog, false);
+  DisableButtonsAndBackGroundClicks();
+  setActive(parentCheck, true);
+  cancelScheduled("CheckParentRateApp");
+  scheduleRepeating("CheckParentRateApp", kGatePoll, kGatePoll);
+}
+
+void GuiButtons::CheckParentRateApp() {
+  // A gate hidden by something else before it answered counts as cancelled.
+  bool gone = !isOpen(parentCheck);
+  if (ParentCheckStatus != 1 && ParentCheckStatus != 2 && !gone) return;
+  setActive(parentCheck, false);
+  cancelScheduled("CheckParentRateApp");
+  if (ParentCheckStatus == 2) RateApp();
+  EnableButtonsAndBackGroundClicks();
 }
 
 void GuiButtons::CloseRateAppDialog() {
@@ -178,9 +204,13 @@ void GuiButtons::DisableButtonsAndBackGroundClicks() {
   setActive(DownloadAppsButton, false);
 }
 
+// Both buttons come back: a more-apps button that stayed away after the
+// first dialog closed would be gone until the menu is loaded again.
 void GuiButtons::EnableButtonsAndBackGroundClicks() {
   schedule("EnableAllColliderBoxes", kCollidersReturn);
   setActive(SettingButton, true);
+  setActive(DownloadAppsButton, true);
+  gatePassed_ = false;
 }
 
 void GuiButtons::switchColliderBoxes(bool on) {

@@ -83,8 +83,10 @@ void ParentCheck::NumberCheck(int nrTap) {
     ++wrongnumbercount;
   if (wrongnumbercount >= 2) {
     resetPanel();
-    if (auto* gb = guiButtons ? guiButtons->get<GuiButtons>() : nullptr) gb->CloseParentCheck();
-    report(1);
+    // The dialog manager's cancel tells this gate's listeners; without one, tell them here.
+    auto* gb = guiButtons ? guiButtons->get<GuiButtons>() : nullptr;
+    if (gb) gb->CloseParentCheck();
+    if (!gb || !(gb->parentCheck == &gameObject())) report(1);
   }
   LabelUpdate();
 }

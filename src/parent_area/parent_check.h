@@ -39,13 +39,16 @@ class ParentCheck : public Component {
   // A new attempt: three new digits, nothing entered, no wrong digit.
   void resetPanel();
 
-  // Something besides the dialog manager that opens behind this gate (the
-  // new-game dialog on the iPhone) hears each result: `report` gets 2 when
-  // the gate is passed and 1 when it is cancelled, just after the dialog
-  // manager's status is written. The listener is dropped with `owner`'s
-  // object; adding one for the same owner again replaces it.
+  // Something besides the dialog manager that opens behind this gate (a
+  // store link) hears each result: `report` gets 2 when the gate is passed
+  // and 1 when it is cancelled, just after the dialog manager's status is
+  // written. The listener is dropped with
+  // `owner`'s object; adding one for the same owner again replaces it.
   void addListener(Component& owner, std::function<void(int status)> report);
   void removeListener(const Component& owner);
+  // The gate's close control was used (the dialog manager's CloseParentCheck):
+  // the listeners hear a cancel.
+  void tellCancelled() { report(1); }
 
   // The attempt, for tests and tools.
   const std::array<int, 3>& digits() const { return _numbercheck; }

@@ -35,19 +35,12 @@ void UIFilledButton::start() {
 }
 
 void UIFilledButton::onEnable() {
-  GestureHub& hub = gestures(engine());
-  hub.multiTap.subscribe(*this, &UIFilledButton::OnMultiTap);
-  hub.charging.subscribe(*this, &UIFilledButton::OnCharging);
-  hub.chargeEnd.subscribe(*this, &UIFilledButton::OnChargeEnd);
+  gestures_.listen(&GestureHub::multiTap, &UIFilledButton::OnMultiTap)
+      .listen(&GestureHub::charging, &UIFilledButton::OnCharging)
+      .listen(&GestureHub::chargeEnd, &UIFilledButton::OnChargeEnd);
 }
 
-void UIFilledButton::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>()) {
-    hub->multiTap.withdraw(*this, &UIFilledButton::OnMultiTap);
-    hub->charging.withdraw(*this, &UIFilledButton::OnCharging);
-    hub->chargeEnd.withdraw(*this, &UIFilledButton::OnChargeEnd);
-  }
-}
+void UIFilledButton::onDisable() { gestures_.withdraw(); }
 
 UISprite* UIFilledButton::bar() const { return mySprite ? mySprite->get<UISprite>() : nullptr; }
 

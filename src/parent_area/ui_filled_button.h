@@ -7,6 +7,7 @@
 #include "platform/core/object_ref.h"
 #include "platform/core/routine.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 #include "platform/ui/ui_callback.h"
 
 namespace pb {
@@ -52,6 +53,7 @@ class UIFilledButton : public Component {
 
   ObjectRef GUICamera;  // the UI camera's object, found at start
   bool OnCharge = false;
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

@@ -8,15 +8,37 @@ namespace pb {
 PB_COMPONENT(GuiBanner) {
   c.field("ShopURLGoogle", &GuiBanner::ShopURLGoogle)
       .field("ShopURLApple", &GuiBanner::ShopURLApple)
-      .op("DownloadApp", &GuiBanner::DownloadApp);
+      .field("ParentCheck", &GuiBanner::ParentCheck)
+      .op("DownloadApp", &GuiBanner::DownloadApp)
+      .op("CheckParentDownloadApp", &GuiBanner::CheckParentDownloadApp)
+      .op("CloseParentCheck", &GuiBanner::CloseParentCheck);
+}
+
+const std::string* GuiBanner::link() const {
+  const AppServices& app = engine().app();
+  if (app.platform == PlatformKind::Android) return &ShopURLGoogle;
+  if (app.platform == PlatformKind::IPhone) return &ShopURLApple;
+  return nullptr;
 }
 
 void GuiBanner::DownloadApp() {
-  AppServices& app = engine().app();
-  const std::string* link = nullptr;
-  if (app.platform == PlatformKind::Android) link = &ShopURLGoogle;
-  if (app.platform == PlatformKind::IPhone) link = &ShopURLApple;
-  if (link && !link->empty()) app.openUrl(*link);
+  const std::string* shop = link();
+  if (!shop || shop->empty()) return;
+  if (!gate_.show(*this, ParentCheck)) {
+    engine().log().error("GuiBanner: no parental gate at ParentCheck; the store link stays closed");
+    return;
+  }
+  cancelScheduled("CheckParentDownloadApp");
+  scheduleRepeating("CheckParentDownloadApp", 0.1, 0.1);
+}
+
+void GuiBanner::CheckParentDownloadApp() {
+  int answer = gate_.answer();
+  if (answer == 0) return;
+  gate_.hide(*this);
+  cancelScheduled("CheckParentDownloadApp");
+  const std::string* shop = link();
+  if (answer == 2 && shop && !shop->empty()) engine().app().openUrl(*shop);
 }
 
 }  // namespace pb

@@ -4,11 +4,11 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/net/picture_worker.h"
 #include "platform/services/base64.h"
 #include "platform/services/day_clock.h"
 #include "platform/services/decimal.h"
 #include "platform/ui/ui_texture.h"
-#include "promo/promo_endpoint.h"
 
 namespace pb {
 
@@ -39,21 +39,35 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
   }
 }
 
+// The longest cache text read back: the Base64 text of the largest picture
+// download.
+constexpr std::size_t kMaxCacheText = (4u << 20) / 3 * 4 + 8;
+
 }  // namespace
 
-MoreGameHolder::MoreGameHolder() : BannerUrl(promoEndpoint() + "/brackenfold.html") {}
+std::string MoreGameHolder::pictureKey(const std::string& bannerName) {
+  if (bannerName.empty() || bannerName.size() > 64) return "";
+  for (char c : bannerName) {
+    bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                c == ' ' || c == '.' || c == '_' || c == '-';
+    if (!safe) return "";
+  }
+  return "BannerPicture/" + bannerName;
+}
 
 void MoreGameHolder::start() {
   LoadLastSettings();
   setButtonShown(BannerStatus != 0);
 }
 
-// The interval test. While a fetch is out, no other starts: an interval of
-// 0 or below would otherwise send a request in every frame.
+// The interval test. While a fetch is out, no other starts, and an interval
+// the server set below a minute counts as a minute: an interval of 0 or
+// below would otherwise send a request in every frame.
 void MoreGameHolder::update() {
   if (settingsRequest_) return;
   DateTime now = engine().service<DayClock>().now();
-  if (daysBetween(BannerLastDate, now) > BannerUpdateInterval) {
+  double interval = std::max(double(BannerUpdateInterval), kShortestIntervalDays);
+  if (daysBetween(BannerLastDate, now) > interval) {
     GetWWWBannerSetting();
     SaveLastSettings();  // still the previous date; the answer's save brings the new one
     BannerLastDate = now;
@@ -73,8 +87,11 @@ void MoreGameHolder::LoadLastSettings() {
   BannerSize.w = p.getFloat("BannerHight", 0.0f);
   BannerTargetUrlApple = p.getString("BannerTargetApple", "");
   BannerTargetUrlGoogle = p.getString("BannerTargetGoogle", "");
-  imgTexture_ = RetriveTexture(BannerName);
+  // The cached picture shows once the worker has decoded it.
+  imgTexture_ = {};
+  imgCacheText_.clear();
   showPicture();
+  startRoutine(showCachedPicture(BannerName));
 }
 
 void MoreGameHolder::SaveLastSettings() {
@@ -90,7 +107,9 @@ void MoreGameHolder::SaveLastSettings() {
 }
 
 void MoreGameHolder::GetWWWBannerSetting() {
-  settingsRequest_ = engine().service<HttpClient>().get(BannerUrl, HttpKind::Text);
+  std::string url =
+      BannerUrl.empty() ? engine().config().promoEndpoint + "/brackenfold.html" : BannerUrl;
+  settingsRequest_ = engine().service<HttpClient>().get(url, HttpKind::Text);
   startRoutine(WaitForRequest(settingsRequest_));
 }
 
@@ -104,6 +123,9 @@ Routine MoreGameHolder::WaitForRequest(std::shared_ptr<HttpRequest> request) {
     co_return;
   }
   if (!takeAnswer(request->text())) co_return;
+  // Only the current game's picture is kept: a new name drops the old one.
+  std::string cachedName = engine().prefs().getString("BannerName", "");
+  if (cachedName != BannerName) forgetPicture(cachedName);
   SaveLastSettings();
   UpdateBannerImage();
 }
@@ -133,37 +155,90 @@ bool MoreGameHolder::takeAnswer(const std::string& answer) {
   return true;
 }
 
+// A download still running is not taken over by a later answer (its
+// picture would never show): the later one starts when it has ended.
 void MoreGameHolder::UpdateBannerImage() {
-  imageSource_ = engine().service<HttpClient>().get(BannerImageUrl, HttpKind::Picture);
-  startRoutine(loadImageUrl(imageSource_));
+  nextImage_.emplace(BannerImageUrl, BannerName);
+  if (!imageSource_) startImageDownload();
 }
 
-Routine MoreGameHolder::loadImageUrl(std::shared_ptr<HttpRequest> source) {
+void MoreGameHolder::startImageDownload() {
+  if (!nextImage_) return;
+  auto [url, name] = std::move(*nextImage_);
+  nextImage_.reset();
+  imageSource_ = engine().service<HttpClient>().get(url, HttpKind::Picture);
+  startRoutine(loadImageUrl(imageSource_, std::move(name)));
+}
+
+Routine MoreGameHolder::loadImageUrl(std::shared_ptr<HttpRequest> source, std::string name) {
   while (!source->done()) co_await seconds(0.5);
-  if (source != imageSource_) co_return;  // a later answer's download took over
-  imageSource_.reset();
-  std::optional<Image> downloaded;
-  if (!source->failed()) downloaded = decodePicture(source->bytes());
-  if (downloaded) {
-    imgTexture_ = std::move(*downloaded);
-    showPicture();
-    startRoutine(SaveTexture(BannerName, BannerName));
-  } else {
-    // A download that failed or does not decode leaves the cache alone; the
-    // dialog shows what is cached under the current name (or nothing).
-    imgTexture_ = RetriveTexture(BannerName);
-    showPicture();
+  std::shared_ptr<PictureJob> job;
+  if (!source->failed()) {
+    // Decoded (and made into its cache text) off the frame loop.
+    job = engine().service<PictureWorker>().decode(source->bytes(), "banner \"" + name + "\"",
+                                                   true);
+    co_await untilDone(job);
   }
+  imageSource_.reset();
+  // A picture of a game a later answer has replaced is not shown.
+  if (name == BannerName) {
+    if (job && job->image()) {
+      cachedJob_.reset();
+      imgTexture_ = *job->image();
+      imgCacheText_ = job->cacheText();
+      showPicture();
+      startRoutine(SaveTexture(name, name));
+    } else {
+      // A download that failed or does not decode leaves the cache alone;
+      // the dialog shows what is cached under the current name (or nothing).
+      startRoutine(showCachedPicture(name));
+    }
+  }
+  startImageDownload();
+}
+
+Routine MoreGameHolder::showCachedPicture(std::string name) {
+  std::string key = pictureKey(name);
+  std::string text = key.empty() ? "" : engine().prefs().getString(key, "");
+  std::shared_ptr<PictureJob> job;
+  if (!text.empty() && text.size() <= kMaxCacheText) {
+    job = engine().service<PictureWorker>().decodeBase64(text, "cached banner \"" + name + "\"");
+    cachedJob_ = job;
+    co_await untilDone(job);
+    if (cachedJob_ != job) co_return;  // a download's picture came first
+    cachedJob_.reset();
+  }
+  if (job && job->image()) {
+    imgTexture_ = *job->image();
+    imgCacheText_ = std::move(text);
+  } else {
+    imgTexture_ = {};
+    imgCacheText_.clear();
+  }
+  showPicture();
+}
+
+void MoreGameHolder::forgetPicture(const std::string& name) {
+  std::string key = pictureKey(name);
+  if (key.empty()) return;
+  Preferences& p = engine().prefs();
+  for (const char* suffix : {"", "_w", "_h"})
+    if (p.hasKey(key + suffix)) p.deleteKey(key + suffix);
 }
 
 Routine MoreGameHolder::SaveTexture(std::string /*imageName*/, std::string saveAs) {
-  if (!imgTexture_.empty()) {
-    std::vector<std::uint8_t> png = encodePng(imgTexture_);
-    if (!png.empty()) {
+  std::string key = pictureKey(saveAs);
+  if (!imgTexture_.empty() && !key.empty()) {
+    std::string text = imgCacheText_;
+    if (text.empty()) {
+      std::vector<std::uint8_t> png = encodePng(imgTexture_);
+      if (!png.empty()) text = base64Encode(png);
+    }
+    if (!text.empty()) {
       Preferences& p = engine().prefs();
-      p.setString(saveAs, base64Encode(png));
-      p.setInt(saveAs + "_w", imgTexture_.width);
-      p.setInt(saveAs + "_h", imgTexture_.height);
+      p.setString(key, text);
+      p.setInt(key + "_w", imgTexture_.width);
+      p.setInt(key + "_h", imgTexture_.height);
     }
   }
   co_await nextFrame();
@@ -171,7 +246,9 @@ Routine MoreGameHolder::SaveTexture(std::string /*imageName*/, std::string saveA
 
 Image MoreGameHolder::RetriveTexture(const std::string& savedImageName) {
   Preferences& p = engine().prefs();
-  std::string text = p.getString(savedImageName, "");
+  std::string key = pictureKey(savedImageName);
+  std::string text = key.empty() ? "" : p.getString(key, "");
+  if (text.size() > kMaxCacheText) return {};
   auto bytes = base64Decode(text);
   if (!bytes || bytes->empty()) return {};
   return decodePicture(*bytes).value_or(Image{});
@@ -195,22 +272,6 @@ void MoreGameHolder::setButtonShown(bool shown) {
   if (NewGameDownloadButton) NewGameDownloadButton->setActive(shown);
 }
 
-// The iPhone path asks the parental gate before the store opens: the gate
-// reports its result (2 passed, 1 cancelled) to this component as well as to
-// the dialog manager, and the poll acts on it.
-void MoreGameHolder::showGate() {
-  pb::ParentCheck* gate = ParentCheck ? ParentCheck->get<pb::ParentCheck>() : nullptr;
-  if (!gate) return;
-  gate->addListener(*this, [this](int status) { parentCheckStatus_ = status; });
-  ParentCheck->setActive(true);
-}
-
-void MoreGameHolder::hideGate() {
-  if (!ParentCheck) return;
-  if (auto* gate = ParentCheck->get<pb::ParentCheck>()) gate->removeListener(*this);
-  ParentCheck->setActive(false);
-}
-
 void MoreGameHolder::ShowNewBannerDownloadDialog() {
   if (NewGameDownloadDialog) NewGameDownloadDialog->setActive(true);
   setButtonShown(false);
@@ -221,38 +282,44 @@ void MoreGameHolder::CloseNewBannerDownloadDialog() {
   if (NewGameDownloadDialog) NewGameDownloadDialog->setActive(false);
 }
 
+// A child must not leave the game by two taps on the menu's brightest
+// button: on every platform the store link opens only behind the parental
+// gate, which answers this component's poll (2 passed, 1 cancelled).
 void MoreGameHolder::DownloadNewGame() {
-  parentCheckStatus_ = 0;
   AppServices& app = engine().app();
-  if (app.platform == PlatformKind::Android) {
-    app.openUrl(BannerTargetUrlGoogle);
-    BannerStatus = 0;
-    CloseNewBannerDownloadDialog();
-    SaveLastSettings();
+  bool linked = false;
+  if (app.platform == PlatformKind::Android) linked = !BannerTargetUrlGoogle.empty();
+  if (app.platform == PlatformKind::IPhone) {
+    linked = !BannerTargetUrlApple.empty() && !BannerTargetUrlGoogle.empty();
+    if (linked) engine().log().info(app.systemLanguage);
+  }
+  if (!linked) return;
+  if (!gate_.show(*this, ParentCheck)) {
+    engine().log().error(
+        "MoreGameHolder: no parental gate at ParentCheck; the store link stays closed");
     return;
   }
-  if (app.platform == PlatformKind::IPhone && !BannerTargetUrlApple.empty() &&
-      !BannerTargetUrlGoogle.empty()) {
-    engine().log().info(app.systemLanguage);
-    showGate();
-    cancelScheduled("CheckParentDownloadApp");
-    scheduleRepeating("CheckParentDownloadApp", 0.1, 0.1);
-  }
+  // The gate takes the dialog's place; a cancel brings the dialog back.
+  dialogUnderGate_ = NewGameDownloadDialog && NewGameDownloadDialog->activeOwn();
+  CloseNewBannerDownloadDialog();
+  cancelScheduled("CheckParentDownloadApp");
+  scheduleRepeating("CheckParentDownloadApp", 0.1, 0.1);
 }
 
 void MoreGameHolder::CheckParentDownloadApp() {
-  // A gate closed by something else without a result counts as cancelled.
-  if (parentCheckStatus_ != 2 && ParentCheck && !ParentCheck->activeOwn()) parentCheckStatus_ = 1;
-  if (parentCheckStatus_ == 2) {
-    engine().app().openUrl(BannerTargetUrlApple);
-    BannerStatus = 0;
-    CloseNewBannerDownloadDialog();
-    SaveLastSettings();
-  } else if (parentCheckStatus_ != 1) {
+  int answer = gate_.answer();
+  if (answer == 0) return;
+  gate_.hide(*this);
+  cancelScheduled("CheckParentDownloadApp");
+  if (answer != 2) {
+    if (dialogUnderGate_ && NewGameDownloadDialog) NewGameDownloadDialog->setActive(true);
     return;
   }
-  hideGate();
-  cancelScheduled("CheckParentDownloadApp");
+  AppServices& app = engine().app();
+  app.openUrl(app.platform == PlatformKind::Android ? BannerTargetUrlGoogle : BannerTargetUrlApple);
+  BannerStatus = 0;
+  CloseNewBannerDownloadDialog();
+  SaveLastSettings();
 }
 
 }  // namespace pb

@@ -3,16 +3,17 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
-#include "promo/promo_endpoint.h"
 
 namespace pb {
 
-PB_COMPONENT(GetURL) { c.field("url", static_cast<std::string GetURL::*>(&SampleRequest::url)); }
-PB_COMPONENT(PostURL) { c.field("url", static_cast<std::string PostURL::*>(&SampleRequest::url)); }
-
-SampleRequest::SampleRequest() : url(promoEndpoint() + "/script.php") {}
+PB_COMPONENT(GetURL) { c.field("url", &GetURL::url); }
+PB_COMPONENT(PostURL) { c.field("url", &PostURL::url); }
 
 void SampleRequest::start() { startRoutine(WaitForRequest(send())); }
+
+std::string SampleRequest::endpoint() const {
+  return url.empty() ? engine().config().promoEndpoint + "/script.php" : url;
+}
 
 Routine SampleRequest::WaitForRequest(std::shared_ptr<HttpRequest> request) {
   co_await untilDone(request);
@@ -23,11 +24,11 @@ Routine SampleRequest::WaitForRequest(std::shared_ptr<HttpRequest> request) {
 }
 
 std::shared_ptr<HttpRequest> GetURL::send() {
-  return engine().service<HttpClient>().get(url + "?var1=value2&var2=value2");
+  return engine().service<HttpClient>().get(endpoint() + "?var1=value2&var2=value2");
 }
 
 std::shared_ptr<HttpRequest> PostURL::send() {
-  return engine().service<HttpClient>().postForm(url, {{"var1", "value1"}, {"var2", "value2"}});
+  return engine().service<HttpClient>().postForm(endpoint(), {{"var1", "value1"}, {"var2", "value2"}});
 }
 
 }  // namespace pb

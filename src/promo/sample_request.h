@@ -15,13 +15,12 @@ class HttpRequest;
 // and the answer or "WWW Error: " and the error.
 class SampleRequest : public Component {
  public:
-  std::string url;  // the sample endpoint
-
-  SampleRequest();
+  std::string url;  // the sample endpoint; empty: the promo server's
   void start() override;
 
  protected:
   virtual std::shared_ptr<HttpRequest> send() = 0;
+  std::string endpoint() const;
 
  private:
   Routine WaitForRequest(std::shared_ptr<HttpRequest> request);

@@ -28,20 +28,17 @@ PB_COMPONENT(DogClick) {
       .op("playcow7", &DogClick::playcow7);
 }
 
-void DogClick::onEnable() { gestures(engine()).multiTap.subscribe(*this, &DogClick::OnShortTap); }
+void DogClick::onEnable() { gestures_.listen(&GestureHub::multiTap, &DogClick::OnShortTap); }
 
-void DogClick::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->multiTap.withdraw(*this, &DogClick::OnShortTap);
-}
+void DogClick::onDisable() { gestures_.withdraw(); }
 
-void DogClick::start() { me = &gameObject(); }
+void DogClick::start() { dog_ = &gameObject(); }
 
 void DogClick::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
 
 void DogClick::TapSelect(glm::vec2 pos) {
   GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(me == hit)) return;
+  if (!hit || !(dog_ == hit)) return;
   for (int n = 1; n <= 7; ++n) {
     // Every slot draws its delay, so the herd's timing does not hang on
     // which slots a scene fills.

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -36,7 +37,8 @@ class DogClick : public Component {
   ObjectRef& slot(int n);
   void playCow(int n);
 
-  ObjectRef me;
+  ObjectRef dog_;
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

@@ -17,30 +17,27 @@ void OpenDoor::checkScene() const {
   requireSound(*this);
 }
 
-void OpenDoor::onEnable() { gestures(engine()).multiTap.subscribe(*this, &OpenDoor::OnShortTap); }
+void OpenDoor::onEnable() { gestures_.listen(&GestureHub::multiTap, &OpenDoor::OnShortTap); }
 
-void OpenDoor::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->multiTap.withdraw(*this, &OpenDoor::OnShortTap);
-}
+void OpenDoor::onDisable() { gestures_.withdraw(); }
 
 void OpenDoor::start() {
-  me = &gameObject();
-  ClosePos = gameObject().position();
+  door_ = &gameObject();
+  closedPos_ = gameObject().position();
 }
 
 void OpenDoor::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
 
 void OpenDoor::TapSelect(glm::vec2 pos) {
   GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(me == hit)) return;
-  Open = !Open;
+  if (!hit || !(door_ == hit)) return;
+  open_ = !open_;
   restartSound(*hit);
 }
 
 void OpenDoor::update() {
   GameObject* marker = OpenPos.get();
-  const glm::vec3 goal = Open && marker ? marker->position() : ClosePos;
+  const glm::vec3 goal = open_ && marker ? marker->position() : closedPos_;
   GameObject& o = gameObject();
   const float step = 30.0f * static_cast<float>(engine().clock().deltaTime);
   const glm::vec3 next = stepToward(o.position(), goal, step);

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -19,8 +20,7 @@ class OpenDoor : public Component {
   void OnShortTap(const TapEvent& tap);
   // The reaction to one screen point (pixels).
   void TapSelect(glm::vec2 pos);
-  bool isOpen() const { return Open; }
-  const glm::vec3& closedPosition() const { return ClosePos; }
+  bool isOpen() const { return open_; }
 
   // The scene must give it its marker and a sound source.
   void checkScene() const;
@@ -30,9 +30,10 @@ class OpenDoor : public Component {
   void update() override;
 
  private:
-  ObjectRef me;
-  glm::vec3 ClosePos{0.0f};  // world position at start
-  bool Open = false;         // goal: true the marker, false ClosePos
+  ObjectRef door_;
+  glm::vec3 closedPos_{0.0f};  // world position at start
+  bool open_ = false;          // goal: true the marker, false closedPos_
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

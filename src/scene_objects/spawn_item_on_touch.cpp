@@ -13,26 +13,23 @@ PB_COMPONENT(SpawnItemOnTouch) {
 }
 
 void SpawnItemOnTouch::onEnable() {
-  gestures(engine()).shortTap.subscribe(*this, &SpawnItemOnTouch::OnShortTap);
+  gestures_.listen(&GestureHub::shortTap, &SpawnItemOnTouch::OnShortTap);
 }
 
-void SpawnItemOnTouch::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->shortTap.withdraw(*this, &SpawnItemOnTouch::OnShortTap);
-}
+void SpawnItemOnTouch::onDisable() { gestures_.withdraw(); }
 
 void SpawnItemOnTouch::start() {
-  me = &gameObject();
+  item_ = &gameObject();
   // As if the last copy were a whole respawn time ago, so the first tap copies.
-  lastSpawntime = engine().clock().time - ReSpawnTimer;
+  lastCopyTime_ = engine().clock().time - ReSpawnTimer;
 }
 
 void SpawnItemOnTouch::OnShortTap(glm::vec2 pos) {
   GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(me == hit)) return;
+  if (!hit || !(item_ == hit)) return;
   const double now = engine().clock().time;
-  if (!(now - lastSpawntime > ReSpawnTimer)) return;
-  lastSpawntime = now;
+  if (!(now - lastCopyTime_ > ReSpawnTimer)) return;
+  lastCopyTime_ = now;
   if (GameObject* original = gameObjectToStart.get())
     engine().instantiate(*original, original->localPosition(), original->localRotation());
 }

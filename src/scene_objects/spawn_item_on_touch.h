@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -24,8 +25,9 @@ class SpawnItemOnTouch : public Component {
   void start() override;
 
  private:
-  ObjectRef me;
-  double lastSpawntime = 0;  // game clock seconds of the last copy
+  ObjectRef item_;
+  double lastCopyTime_ = 0;  // game clock seconds of the last copy
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

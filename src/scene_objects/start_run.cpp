@@ -15,27 +15,27 @@ namespace {
 constexpr float kReached = 20.0f;  // a waypoint this close counts as reached
 }
 
-void StartRun::start() { speed = 1.5f + 3.0f * engine().random().value(); }
+void StartRun::start() { speed_ = 1.5f + 3.0f * engine().random().value(); }
 
 void StartRun::update() {
   auto* anim = gameObject().get<SpriteAnimator>();
   if (!anim || !anim->isPlaying()) return;  // the figure waits where it is
   GameObject* route = Route.get();
   const int n = route ? static_cast<int>(route->children().size()) : 0;
-  if (actRoutePos < n) {
+  if (waypoint_ < n) {
     GameObject& figure = gameObject();
     const glm::vec3 here = figure.position();
-    const glm::vec3 waypoint = route->children()[actRoutePos]->position();
+    const glm::vec3 waypoint = route->children()[waypoint_]->position();
     if (glm::distance(here, waypoint) <= kReached)
-      ++actRoutePos;
+      ++waypoint_;
     else
-      figure.setPosition(stepToward(here, waypoint, speed));
+      figure.setPosition(stepToward(here, waypoint, speed_));
     return;
   }
   if (DestroyAfterMove)
     engine().destroy(gameObject());
   else
-    actRoutePos = 0;
+    waypoint_ = 0;
 }
 
 }  // namespace pb

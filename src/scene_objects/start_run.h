@@ -15,15 +15,15 @@ class StartRun : public Component {
   ObjectRef Route;               // its children, in child order, are the waypoints
   bool DestroyAfterMove = true;  // at the end: true removes the figure, false runs again
 
-  float runSpeed() const { return speed; }           // units per frame, drawn at start
-  int waypointIndex() const { return actRoutePos; }  // the waypoint being approached
+  float runSpeed() const { return speed_; }        // units per frame, drawn at start
+  int waypointIndex() const { return waypoint_; }  // the waypoint being approached
 
   void start() override;
   void update() override;
 
  private:
-  float speed = 1.0f;
-  int actRoutePos = 0;
+  float speed_ = 1.0f;
+  int waypoint_ = 0;
 };
 
 }  // namespace pb

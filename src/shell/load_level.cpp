@@ -12,12 +12,9 @@ PB_COMPONENT(LoadLevel) { c.op("LoadThisLevel", &LoadLevel::LoadThisLevel); }
 
 void LoadLevel::start() { me = &gameObject(); }
 
-void LoadLevel::onEnable() { gestures(engine()).multiTap.subscribe(*this, &LoadLevel::OnMultiTap); }
+void LoadLevel::onEnable() { gestures_.listen(&GestureHub::multiTap, &LoadLevel::OnMultiTap); }
 
-void LoadLevel::onDisable() {
-  if (auto* hub = engine().findService<GestureHub>())
-    hub->multiTap.withdraw(*this, &LoadLevel::OnMultiTap);
-}
+void LoadLevel::onDisable() { gestures_.withdraw(); }
 
 void LoadLevel::OnMultiTap(const TapEvent& tap) { TapSelect(tap.position); }
 

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -25,6 +26,7 @@ class LoadLevel : public Component {
 
  private:
   ObjectRef me;  // own object, recorded when it starts
+  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

@@ -62,6 +62,32 @@ std::optional<PictureHeader> jpegHeader(std::span<const std::uint8_t> b) {
   return std::nullopt;
 }
 
+// The number of scans (start-of-scan markers) of a JPEG image, counting up
+// to `limit + 1`. Inside a scan's data a 0xff byte is followed by 0x00
+// (stuffing) or a restart marker; any other marker ends the scan.
+int jpegScans(std::span<const std::uint8_t> b, int limit) {
+  int scans = 0;
+  size_t i = 2;
+  while (i + 3 < b.size() && scans <= limit) {
+    if (b[i] != 0xff) return scans;
+    std::uint8_t marker = b[i + 1];
+    if (marker == 0xff) {
+      ++i;
+      continue;
+    }
+    i += 2;
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;
+    if (marker == 0xd9) return scans;
+    i += size_t(bigEndian16(b.data() + i));
+    if (marker != 0xda) continue;
+    ++scans;
+    while (i + 1 < b.size() &&
+           !(b[i] == 0xff && b[i + 1] != 0x00 && !(b[i + 1] >= 0xd0 && b[i + 1] <= 0xd7)))
+      ++i;
+  }
+  return scans;
+}
+
 bool fail(std::string* why, std::string text) {
   if (why) *why = std::move(text);
   return false;
@@ -118,6 +144,12 @@ std::optional<Image> decodePicture(std::span<const std::uint8_t> bytes, std::str
     fail(why, "picture of " + std::to_string(header->width) + " x " +
                   std::to_string(header->height) + " pixels is larger than " +
                   std::to_string(maxSide) + " x " + std::to_string(maxSide));
+    return std::nullopt;
+  }
+  // Each scan of a progressive JPEG is a pass over the whole picture; a
+  // file of thousands of tiny scans would keep the decoder busy for minutes.
+  if (header->format == PictureFormat::Jpeg && jpegScans(bytes, kMaxJpegScans) > kMaxJpegScans) {
+    fail(why, "JPEG image of more than " + std::to_string(kMaxJpegScans) + " scans");
     return std::nullopt;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -40,13 +40,20 @@ struct PictureHeader {
 // enough for any banner, small enough that a hostile file cannot make the
 // game allocate gigabytes.
 constexpr int kMaxPictureSide = 2048;
+// The same for the pictures of the game's own content (art sheets and
+// picture files): a damaged or replaced file cannot ask for more.
+constexpr int kMaxContentPictureSide = 4096;
+
+// The most scans a JPEG image may have (a progressive one has about ten).
+constexpr int kMaxJpegScans = 100;
 
 // The format and size from the first bytes of a PNG or JPEG image; nothing
 // when the bytes are neither or the header is cut short.
 std::optional<PictureHeader> readPictureHeader(std::span<const std::uint8_t> bytes);
 
 // Decodes a PNG or JPEG image from memory. Its size is read from the header
-// and checked (each side 1 .. maxSide) before any pixel is decoded. Nothing
+// and checked (each side 1 .. maxSide), and a JPEG's scans are counted
+// (at most kMaxJpegScans), before any pixel is decoded. Nothing
 // comes back for other bytes, a size out of range or a damaged image; `why`
 // then says what was wrong.
 std::optional<Image> decodePicture(std::span<const std::uint8_t> bytes, std::string* why = nullptr,

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 struct SDL_Surface;
 
@@ -35,6 +36,12 @@ class PictureSheets {
   // The picture at `place` cut out of its decoded sheet as a new RGBA
   // surface; nullptr when the place lies outside the sheet.
   static SDL_Surface* cut(SDL_Surface* sheet, const Place& place);
+  // A sheet's PNG bytes decoded into a new surface (the caller frees it).
+  // The size is read from the header and checked as for every other
+  // picture of the content before any pixel is decoded; nullptr with the
+  // reason in `why` for bytes that are not a PNG, too large or damaged.
+  // Safe on any thread.
+  static SDL_Surface* decode(std::string_view bytes, std::string* why = nullptr);
 
  private:
   void load();

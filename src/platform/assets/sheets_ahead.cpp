@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "platform/assets/asset_source.h"
+#include "platform/assets/picture_sheets.h"
 
 namespace pb {
 namespace {
@@ -29,7 +30,11 @@ SheetsAhead::SheetsAhead(const AssetSource& content, const std::vector<std::stri
     Pending& p = pending_.emplace_back(Pending{sheet, std::move(*bytes), {}});
     const std::string& data = p.bytes;
     p.surface = std::async(kDecodeOn, [&data] {
-      return IMG_Load_RW(SDL_RWFromConstMem(data.data(), int(data.size())), 1);
+      SDL_Surface* surface = PictureSheets::decode(data);
+      // A failed decode leaves SDL's error text in this thread's storage,
+      // which SDL frees only for threads it made itself.
+      SDL_TLSCleanup();
+      return surface;
     });
   }
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -73,9 +74,12 @@ class ClassBuilder {
  public:
   explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-  template <class V>
-  ClassBuilder& field(const char* name, V T::*member) {
-    info_.fields.push_back(fieldOf(name, member));
+  // `member` may belong to a base class of T that several kinds share.
+  template <class V, class Base>
+  ClassBuilder& field(const char* name, V Base::*member) {
+    static_assert(std::is_base_of_v<Base, T>, "the setting belongs to another class");
+    V T::*own = member;
+    info_.fields.push_back(fieldOf(name, own));
     return *this;
   }
 
@@ -146,8 +150,8 @@ bool registerComponentClass(const char* kind, void (*describe)(ClassBuilder<T>&)
 // Registers a component class under a scene kind of its own, so the class can
 // say what it is while scene files keep the kind they were written with. Each
 // setting is bound by the name the files use, whatever its member is called:
-//   PB_COMPONENT_AS(BoatCrossing, "Boot") {
-//     c.field("MoveSpeed", &BoatCrossing::baseSpeed);
+//   PB_COMPONENT_AS(FlowerBee, "beefly") {
+//     c.field("flowersCountainer", &FlowerBee::flowers);
 //   }
 #define PB_COMPONENT_AS(Class, Kind)                                  \
   static void pbDescribe_##Class(::pb::ClassBuilder<Class>& c);       \

@@ -8,6 +8,8 @@
 
 namespace pb {
 
+std::string EngineConfig::buildPromoEndpoint() { return PB_PROMO_ENDPOINT; }
+
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       random_(config_.seed),

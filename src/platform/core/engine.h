@@ -67,6 +67,12 @@ struct EngineConfig {
   // Of the generators components make for themselves; empty: from the system.
   std::optional<std::uint32_t> generatorSeed;
   bool quietLog = false;  // no SDL log output (tests)
+  // The maker's promo server (banner settings, banner picture, sample
+  // requests), without a trailing slash; by default the build's
+  // PB_PROMO_ENDPOINT, the local server that scripts/run starts.
+  std::string promoEndpoint = buildPromoEndpoint();
+
+  static std::string buildPromoEndpoint();
 
   // Defaults with the log kept off the console: tests and benchmarks.
   static EngineConfig quiet() {

@@ -27,8 +27,10 @@ SceneLibrary::SceneLibrary(const AssetSource& content) {
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
     throw SceneError(label + ": a scene manifest is an object with a list \"scenes\" of names");
   for (auto& entry : doc["scenes"]) {
-    std::string name = entry.is_string() ? entry.get<std::string>() : "";
-    if (name.find('/') != std::string::npos ||
+    if (!entry.is_string())
+      throw SceneError(label + ": " + entry.dump() + ": a scene name must be a text");
+    std::string name = entry.get<std::string>();
+    if (name.empty() || name.find('/') != std::string::npos ||
         !AssetSource::isContentPath("scenes/" + name + ".json"))
       throw SceneError(label + ": " + entry.dump() + " is not a scene name");
     auto [it, fresh] = byLowerName_.emplace(toLower(name), name);

@@ -30,4 +30,11 @@ void GestureHub::objectRemoved(GameObject& object) {
   }
 }
 
+void GestureSubscription::withdraw() {
+  if (withdrawals_.empty()) return;
+  if (auto* hub = owner_.engine().findService<GestureHub>())
+    for (auto& w : withdrawals_) w(*hub);
+  withdrawals_.clear();
+}
+
 }  // namespace pb

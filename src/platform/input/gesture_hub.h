@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/input/gesture_events.h"
+#include "platform/input/gesture_subscription.h"
 
 namespace pb {
 
@@ -127,9 +128,8 @@ class GestureChannel {
 // The gesture events of the running scene, one channel per kind. In each
 // frame's input phase the scene's GestureRecognizer turns the touch list into
 // events on these channels (a scene without one raises none). Components
-// subscribe when enabled and withdraw when disabled:
-//   void onEnable() override { gestures(engine()).multiTap.subscribe(*this, &Me::OnTap); }
-//   void onDisable() override { gestures(engine()).multiTap.withdraw(*this, &Me::OnTap); }
+// subscribe when enabled and withdraw when disabled, through a
+// GestureSubscription member.
 class GestureHub : public EngineSystem {
  public:
   explicit GestureHub(Engine& engine) : engine_(engine) {}
@@ -160,5 +160,16 @@ class GestureHub : public EngineSystem {
 
 // The engine's gesture hub.
 inline GestureHub& gestures(Engine& engine) { return engine.service<GestureHub>(); }
+
+template <class C, class E, class Arg>
+GestureSubscription& GestureSubscription::listen(GestureChannel<E> GestureHub::*channel,
+                                                 void (C::*handler)(Arg)) {
+  C& component = static_cast<C&>(owner_);
+  (gestures(owner_.engine()).*channel).subscribe(component, handler);
+  withdrawals_.push_back([&component, channel, handler](GestureHub& hub) {
+    (hub.*channel).withdraw(component, handler);
+  });
+  return *this;
+}
 
 }  // namespace pb

@@ -1,14 +1,12 @@
 #include "platform/net/http_client.h"
 
 #include <algorithm>
+#include <chrono>
+#include <stdexcept>
 
-#include "platform/net/curl_api.h"
 
 namespace pb {
 namespace {
-
-CURLM* multiOf(void* m) { return static_cast<CURLM*>(m); }
-CURL* easyOf(void* e) { return static_cast<CURL*>(e); }
 
 // A form field URL-encoded as libcurl's curl_easy_escape does it: letters,
 // digits and "-._~" stay, every other byte becomes %XX.
@@ -37,17 +35,6 @@ void HttpRequest::finish(std::string error) {
   error_ = std::move(error);
 }
 
-std::size_t HttpRequest::receive(char* data, std::size_t size, std::size_t count, void* request) {
-  auto& r = *static_cast<HttpRequest*>(request);
-  std::size_t n = size * count;
-  if (r.body_.size() + n > r.maxBytes_) {
-    r.tooLarge_ = true;
-    return 0;
-  }
-  r.body_.insert(r.body_.end(), data, data + n);
-  return n;
-}
-
 HttpClient::HttpClient(Engine& engine) : engine_(engine) {
   picture_.maxBytes = 4 * 1024 * 1024;
   picture_.deadline = 60.0;
@@ -55,15 +42,17 @@ HttpClient::HttpClient(Engine& engine) : engine_(engine) {
 
 HttpClient::~HttpClient() {
   for (auto& r : running_) {
-    curl_->multi_remove_handle(multiOf(multi_), easyOf(r->easy_));
-    curl_->easy_cleanup(easyOf(r->easy_));
-    r->easy_ = nullptr;
+    transport_->cancel(r->id_);
     r->finish("cancelled");
   }
   running_.clear();
   for (auto& r : waiting_) r->finish("cancelled");
   waiting_.clear();
-  if (multi_) curl_->multi_cleanup(multiOf(multi_));
+}
+
+void HttpClient::setTransport(std::unique_ptr<HttpTransport> transport) {
+  if (!running_.empty()) throw std::logic_error("the web client's transport changes while requests run");
+  transport_ = std::move(transport);
 }
 
 void HttpClient::hold(bool held) {
@@ -110,41 +99,14 @@ std::shared_ptr<HttpRequest> HttpClient::start(const std::string& method, const 
 }
 
 void HttpClient::begin(const std::shared_ptr<HttpRequest>& r) {
-  std::string why;
-  if (!curl_) curl_ = curlApi(&why);
-  if (curl_ && !multi_) multi_ = curl_->multi_init();
-  CURL* e = multi_ ? curl_->easy_init() : nullptr;
-  if (!e) {
-    end(*r, "cannot start a web request" + (why.empty() ? std::string() : " (" + why + ")"));
-    return;
-  }
-  const HttpLimits& lim = limits(r->kind_);
-  r->maxBytes_ = lim.maxBytes;
-  r->easy_ = e;
-  auto setopt = curl_->easy_setopt;
-  setopt(e, CURLOPT_URL, r->url_.c_str());
-  setopt(e, CURLOPT_PRIVATE, r.get());
-  setopt(e, CURLOPT_ERRORBUFFER, r->curlError_);
-  setopt(e, CURLOPT_NOSIGNAL, 1L);
-  setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  setopt(e, CURLOPT_MAXREDIRS, 3L);
-  setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(lim.connectTimeout * 1000));
-  setopt(e, CURLOPT_TIMEOUT_MS, long(lim.deadline * 1000));
-  setopt(e, CURLOPT_LOW_SPEED_LIMIT, lim.lowSpeedBytes);
-  setopt(e, CURLOPT_LOW_SPEED_TIME, lim.lowSpeedSeconds);
-  setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(lim.maxBytes));
-  setopt(e, CURLOPT_WRITEFUNCTION, HttpRequest::receive);
-  setopt(e, CURLOPT_WRITEDATA, r.get());
-  // The game's own servers are never reached through a proxy for loopback.
-  setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-  if (r->form_) setopt(e, CURLOPT_COPYPOSTFIELDS, r->form_->c_str());
+  if (!transport_) transport_ = platformHttpTransport();
+  HttpTransport::Request request{r->method_, r->url_, std::move(r->form_), limits(r->kind_)};
   r->form_.reset();
-  if (curl_->multi_add_handle(multiOf(multi_), e) != CURLM_OK) {
-    curl_->easy_cleanup(e);
-    r->easy_ = nullptr;
-    end(*r, "cannot start a web request");
+  r->id_ = ++lastId_;
+  r->maxBytes_ = request.limits.maxBytes;
+  std::string why;
+  if (!transport_->start(r->id_, request, &why)) {
+    end(*r, "cannot start a web request" + (why.empty() ? std::string() : " (" + why + ")"));
     return;
   }
   running_.push_back(r);
@@ -157,51 +119,53 @@ void HttpClient::end(HttpRequest& r, std::string error) {
 }
 
 void HttpClient::poll() {
-  // Only requests handed to libcurl run, so with any running it is open.
+  // Only requests handed to the transport run, so with any running it is made.
   if (running_.empty()) return;
   // A request nobody holds any more is cancelled.
-  for (auto& r : running_) {
-    if (r.use_count() > 1) continue;
-    curl_->multi_remove_handle(multiOf(multi_), easyOf(r->easy_));
-    curl_->easy_cleanup(easyOf(r->easy_));
-    r->easy_ = nullptr;
-    end(*r, "cancelled");
-  }
+  for (auto& r : running_)
+    if (r.use_count() <= 1) stop(*r, "cancelled");
   std::erase_if(running_, [](const auto& r) { return r->done(); });
-  int active = 0;
-  while (true) {
-    curl_->multi_perform(multiOf(multi_), &active);
-    collectFinished();
-    if (!waitEachPoll_ || running_.empty()) break;
-    curl_->multi_poll(multiOf(multi_), nullptr, 0, 50, nullptr);
+  using Clock = std::chrono::steady_clock;
+  auto waitStart = Clock::now();
+  std::vector<HttpTransport::Finished> finished;
+  transport_->poll(0.0, finished);
+  take(finished);
+  while (waitEachPoll_ && !running_.empty()) {
+    double left = waitAtMost_ - std::chrono::duration<double>(Clock::now() - waitStart).count();
+    if (left <= 0.0) {
+      for (auto& r : running_) stop(*r, "no answer within the frame");
+      running_.clear();
+      break;
+    }
+    transport_->poll(std::clamp(left, 0.001, 0.05), finished);
+    take(finished);
   }
 }
 
-void HttpClient::collectFinished() {
-  int left = 0;
-  while (CURLMsg* m = curl_->multi_info_read(multiOf(multi_), &left)) {
-    if (m->msg != CURLMSG_DONE) continue;
-    CURL* e = m->easy_handle;
-    CURLcode result = m->data.result;
-    HttpRequest* r = nullptr;
-    curl_->easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&r));
-    long status = 0;
-    curl_->easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-    curl_->multi_remove_handle(multiOf(multi_), e);
-    curl_->easy_cleanup(e);
-    if (!r) continue;
-    r->easy_ = nullptr;
-    r->status_ = int(status);
+void HttpClient::stop(HttpRequest& r, std::string error) {
+  transport_->cancel(r.id_);
+  r.body_.clear();
+  end(r, std::move(error));
+}
+
+void HttpClient::take(std::vector<HttpTransport::Finished>& finished) {
+  for (auto& f : finished) {
+    auto it = std::find_if(running_.begin(), running_.end(),
+                           [&](const auto& r) { return r->id_ == f.id; });
+    if (it == running_.end()) continue;
+    HttpRequest& r = **it;
+    r.status_ = f.status;
     std::string error;
-    if (r->tooLarge_ || result == CURLE_FILESIZE_EXCEEDED)
-      error = "answer larger than " + std::to_string(r->maxBytes_) + " bytes";
-    else if (result != CURLE_OK)
-      error = r->curlError_[0] ? r->curlError_ : curl_->easy_strerror(result);
-    else if (status >= 400)
-      error = "HTTP " + std::to_string(status);
-    if (!error.empty()) r->body_.clear();
-    end(*r, std::move(error));
+    if (f.tooLarge)
+      error = "answer larger than " + std::to_string(r.maxBytes_) + " bytes";
+    else if (!f.error.empty())
+      error = std::move(f.error);
+    else if (f.status >= 400)
+      error = "HTTP " + std::to_string(f.status);
+    if (error.empty()) r.body_ = std::move(f.body);
+    end(r, std::move(error));
   }
+  finished.clear();
   std::erase_if(running_, [](const auto& r) { return r->done(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,19 +11,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/routine.h"
+#include "platform/net/http_transport.h"
 
 namespace pb {
-
-struct CurlApi;
-
-// How far one request may go before it fails.
-struct HttpLimits {
-  double connectTimeout = 10.0;      // seconds to reach the server
-  double deadline = 20.0;            // seconds for the whole request, redirects included
-  long lowSpeedBytes = 64;           // a body slower than this many bytes per second ...
-  long lowSpeedSeconds = 8;          // ... for this many seconds fails
-  std::size_t maxBytes = 64 * 1024;  // a longer body fails
-};
 
 // What a request fetches; each kind has its own limits in the client.
 enum class HttpKind {
@@ -45,6 +36,7 @@ class HttpRequest {
   bool done() const { return done_; }
   // Why the request failed ("" on success): no connection, a timeout, an
   // HTTP error status ("HTTP 404"), a body over the limit, a refused redirect.
+  // The same failure gives the same text on every run (no timings in it).
   const std::string& error() const { return error_; }
   bool failed() const { return !error_.empty(); }
   int status() const { return status_; }  // HTTP status of the last answer; 0 for none
@@ -55,30 +47,25 @@ class HttpRequest {
   friend class HttpClient;
   HttpRequest() = default;
   void finish(std::string error);
-  // curl's body callback: keeps at most maxBytes_, then stops the transfer.
-  static std::size_t receive(char* data, std::size_t size, std::size_t count, void* request);
 
   std::string method_;
   std::string url_;
   std::optional<std::string> form_;  // the body of a POST until it starts
   HttpKind kind_ = HttpKind::Text;
+  HttpTransport::Id id_ = 0;         // the transfer while it runs
+  std::size_t maxBytes_ = 0;         // the body limit it started with
   std::vector<std::uint8_t> body_;
-  std::size_t maxBytes_ = 0;
-  bool tooLarge_ = false;
   bool done_ = false;
   std::string error_;
   int status_ = 0;
-  void* easy_ = nullptr;  // the transfer while it runs
-  char curlError_[256] = {};
 };
 
-// The game's web client (engine service) on libcurl's multi interface.
-// Requests run without blocking the frame loop: the engine polls them once
-// at the start of every frame (its systems' input phase), and routines see
-// them finish from then on. Only http and https are spoken, for the request
-// and for at most 3 redirects; no identifying headers are sent. Starts and
-// ends appear in the trace ("http GET <url>", "http-done <url> <status or
-// error>").
+// The game's web client (engine service) over an HttpTransport (libcurl
+// unless a test gives it another). Requests run without blocking the frame
+// loop: the engine polls them once at the start of every frame (its
+// systems' input phase), and routines see them finish from then on. Starts
+// and ends appear in the trace ("http GET <url>", "http-done <url> <status
+// or error>").
 class HttpClient : public EngineSystem {
  public:
   explicit HttpClient(Engine& engine);
@@ -90,6 +77,9 @@ class HttpClient : public EngineSystem {
       const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
       HttpKind kind = HttpKind::Text);
 
+  // Replaces the platform's transport; only before the first request.
+  void setTransport(std::unique_ptr<HttpTransport> transport);
+
   // The limits of a kind; tests shorten them.
   HttpLimits& limits(HttpKind kind) { return kind == HttpKind::Text ? text_ : picture_; }
 
@@ -98,31 +88,40 @@ class HttpClient : public EngineSystem {
   void inputPhase() override { poll(); }
   // Headless runs: each poll waits until every request has ended (each still
   // within its limits), so a scripted run sees every answer in the frame
-  // after it was asked, every time. Window runs never wait.
-  void setWaitEachPoll(bool wait) { waitEachPoll_ = wait; }
+  // after it was asked, every time. Window runs never wait, except while
+  // they record: then each poll waits at most `atMost` seconds, and a
+  // request that has not ended by then fails ("no answer within the
+  // frame"), as it does in the replay.
+  void setWaitEachPoll(bool wait, double atMost = std::numeric_limits<double>::infinity()) {
+    waitEachPoll_ = wait;
+    waitAtMost_ = atMost;
+  }
   std::size_t running() const { return running_.size() + waiting_.size(); }
-  // While held, requests wait (already in the trace as asked) and libcurl is
-  // not even opened; the window holds them while it makes its first picture.
+  // While held, requests wait (already in the trace as asked) and the
+  // transport is not even made (libcurl not opened); the window holds them while it makes its first picture.
   // Letting go starts them, except those nobody holds any more.
   void hold(bool held);
 
  private:
   std::shared_ptr<HttpRequest> start(const std::string& method, const std::string& url,
                                      std::optional<std::string> form, HttpKind kind);
-  // Hands the request to libcurl.
+  // Hands the request to the transport.
   void begin(const std::shared_ptr<HttpRequest>& r);
-  void collectFinished();
+  void take(std::vector<HttpTransport::Finished>& finished);
   void end(HttpRequest& r, std::string error);
+  // Ends a running request before its transport does.
+  void stop(HttpRequest& r, std::string error);
 
   Engine& engine_;
-  const CurlApi* curl_ = nullptr;  // opened with the first request that starts
-  void* multi_ = nullptr;
+  std::unique_ptr<HttpTransport> transport_;  // made with the first request that starts
+  HttpTransport::Id lastId_ = 0;
   HttpLimits text_;
   HttpLimits picture_;
   std::vector<std::shared_ptr<HttpRequest>> running_;
   std::vector<std::shared_ptr<HttpRequest>> waiting_;  // asked while held
   bool held_ = false;
   bool waitEachPoll_ = false;
+  double waitAtMost_ = std::numeric_limits<double>::infinity();
 };
 
 // In a routine: `co_await untilDone(request);` resumes in the first frame in

@@ -1,7 +1,6 @@
 #include "platform/render/texture_cache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -36,8 +35,8 @@ constexpr long kCopyBudgetBytes = 6L << 20;
 // not needed it.
 constexpr std::uint64_t kSheetKeepFrames = 1;
 
-// Picture files of the content: the largest side and file a scene may use.
-constexpr int kMaxFilePictureSide = 4096;
+// Picture files of the content: the largest file a scene may use (the
+// largest side is kMaxContentPictureSide).
 constexpr std::size_t kMaxPictureFileBytes = std::size_t(64) << 20;
 
 bool endsWithPng(const std::string& s) {
@@ -107,7 +106,7 @@ const Picture* TextureCache::picture(const std::string& name) {
       if (auto bytes = content_.read(name, &why, kMaxPictureFileBytes))
         image = decodePicture(
             std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why,
-            kMaxFilePictureSide);
+            kMaxContentPictureSide);
       if (image)
         s = SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
                                                image->width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -133,11 +132,10 @@ SDL_Surface* TextureCache::cutFromSheet(const std::string& picture) {
   auto it = sheetSurfaces_.find(place->sheet);
   if (it == sheetSurfaces_.end()) {
     std::string why;
-    SDL_RWops* in = content_.open(place->sheet, &why);
-    SDL_Surface* loaded = in ? IMG_Load_RW(in, 1) : nullptr;
+    auto bytes = content_.read(place->sheet, &why);
+    SDL_Surface* loaded = bytes ? PictureSheets::decode(*bytes, &why) : nullptr;
     if (!loaded)
-      log_.error("art sheet cannot be read: " + content_.where(place->sheet) + ": " +
-                 (in ? std::string(IMG_GetError()) : why));
+      log_.error("art sheet cannot be read: " + content_.where(place->sheet) + ": " + why);
     it = sheetSurfaces_.emplace(place->sheet, Sheet{loaded, frame_}).first;
   }
   it->second.lastUsed = frame_;
