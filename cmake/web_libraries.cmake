@@ -34,14 +34,13 @@ pb_web_library(nlohmann_json::nlohmann_json)
 pb_web_library(glm::glm)
 pb_web_library(GTest::gtest LIBS gtest)
 pb_web_library(GTest::gtest_main LIBS gtest_main LINK GTest::gtest)
-# Web requests go through the browser; libcurl is not part of this build.
-add_library(CURL::libcurl INTERFACE IMPORTED GLOBAL)
 
 # The game's C++ throws and catches (a refused scene file). Its coroutines
 # run on the library's Coroutines TS types (src/platform/services/coroutine.h),
 # which this compiler finds and calls deprecated at every routine.
 add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEMORY_GROWTH=1)
+# Web requests go through the browser's fetch (src/platform/net/fetch).
+add_link_options(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0 -sALLOW_MEMORY_GROWTH=1 -sFETCH=1)
 
 # The layers are linked whole (see pb_layer); emcc's linker takes the same
 # switches as the desktop's.

@@ -4,8 +4,8 @@
 set(PB_WEB_CONTENT ${CMAKE_SOURCE_DIR}/content)
 target_link_options(picturebook PRIVATE
   -sENVIRONMENT=web
-  # Preferences live in IndexedDB; web requests go through the browser.
-  -lidbfs.js -sFETCH=1
+  # Preferences live in IndexedDB.
+  -lidbfs.js
   -sMIN_WEBGL_VERSION=1
   # SDL_mixer starts Web Audio from a touch and calls back through tables.
   # (a list in a file: a "$" would not reach emcc through make and the shell)

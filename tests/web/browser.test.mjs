@@ -164,6 +164,16 @@ test('the canvas has the screen\'s device pixels and touches land on them', asyn
   await game.page.close();
 });
 
+test('the mouse is a finger', async () => {
+  const game = await Game.open(browser, `${site.origin}/?trace`);
+  await game.waitFor(/^trace \d+ first-frame /);
+  await game.restingPicture();
+  game.mark();
+  await game.page.mouse.click(...FARM_PICTURE, { delay: 80 });
+  await game.waitFor(/^trace \d+ scene-load Farm$/);
+  await game.page.close();
+});
+
 test('a browser without WebAssembly or WebGL gets a message instead of the game', async () => {
   // No WebAssembly: the page as a browser without it would run it.
   const page = await browser.newPage();

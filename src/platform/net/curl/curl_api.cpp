@@ -15,10 +15,7 @@ struct LoadedCurl {
 LoadedCurl loadCurl() {
   LoadedCurl out;
   CurlApi api;
-#if defined(__EMSCRIPTEN__)
-  out.problem = "web requests are not part of the browser build yet";
-  return out;
-#elif defined(PB_LAZY_LIBRARIES)
+#if defined(PB_LAZY_LIBRARIES)
   static LazyLibrary library(PB_CURL_LIBRARY);
   if (!library.open(&out.problem)) return out;
   bool complete = true;
@@ -28,7 +25,7 @@ LoadedCurl loadCurl() {
   PB_CURL_FUNCTIONS(PB_CURL_RESOLVE)
 #undef PB_CURL_RESOLVE
   if (!complete) return out;
-#elif !defined(__EMSCRIPTEN__)
+#else
 #define PB_CURL_LINK(name) api.name = &::curl_##name;
   PB_CURL_FUNCTIONS(PB_CURL_LINK)
 #undef PB_CURL_LINK
