@@ -3,6 +3,7 @@
 //   - the longest frame while the banner picture is a 4 MiB progressive JPEG
 //     of as many tiny scans as fit (frames run as in the window: nothing
 //     waits for the network);
+//   - the same with a 2048 x 2048 PNG;
 //   - the preferences store and the peak memory after a minute of game time
 //     of answers with an interval of 0, a new game name in every answer and
 //     a picture of 4 MB each (frames wait for each answer, as a scripted run
@@ -88,6 +89,16 @@ std::string hostileJpeg(int w, int h, std::size_t bytes) {
   return b;
 }
 
+// A 2048 x 2048 PNG of stripes (small as a file, large as pixels).
+std::string largePng() {
+  Image img;
+  img.width = img.height = 2048;
+  img.rgba.resize(std::size_t(2048) * 2048 * 4);
+  for (std::size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = std::uint8_t(i * 31 / 7);
+  auto png = encodePng(img);
+  return std::string(png.begin(), png.end());
+}
+
 // A PNG of noise just under 4 MB.
 std::string noisePng() {
   Image img;
@@ -101,7 +112,14 @@ std::string noisePng() {
 
 class HostileServer {
  public:
-  HostileServer() : jpeg_(hostileJpeg(2048, 2048, 4u << 20)), png_(noisePng()) {
+  HostileServer()
+      : jpeg_(hostileJpeg(2048, 2048, 4u << 20)), png_(noisePng()), large_(largePng()) {
+    server_.Get("/large.png", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(large_, "image/png");
+    });
+    server_.Get("/large.html", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content("1,Large," + url("/large.png") + ",2048,2048,g,a,0", "text/plain");
+    });
     server_.Get("/hostile.jpg", [this](const httplib::Request&, httplib::Response& res) {
       res.set_content(jpeg_, "image/jpeg");
     });
@@ -130,7 +148,7 @@ class HostileServer {
   std::size_t jpegBytes() const { return jpeg_.size(); }
 
  private:
-  std::string jpeg_, png_;
+  std::string jpeg_, png_, large_;
   std::atomic<int> names_{0};
   httplib::Server server_;
   std::thread thread_;
@@ -167,35 +185,49 @@ long peakKb() {
   return 0;
 }
 
-void BM_LongestFrameWithAHostilePicture(benchmark::State& state) {
-  HostileServer server;
-  for (auto _ : state) {
-    auto prefs = freshFolder("-jpeg");
+// The longest frame while the banner's settings come from `answer` and its
+// picture from `picture` (frames as in the window).
+double longestFrame(HostileServer& server, const std::string& answer, const std::string& picture) {
+  auto prefs = freshFolder("-frames");
+  double longest = 0.0;
+  {
     EngineConfig c = EngineConfig::quiet();
     c.prefsDir = prefs;
     Engine engine(c);
     bool pictureDone = false;
     engine.trace().setSink([&](const std::string& line) {
-      if (line.find("http-done " + server.url("/hostile.jpg")) != std::string::npos)
-        pictureDone = true;
+      if (line.find("http-done " + server.url(picture)) != std::string::npos) pictureDone = true;
     });
     engine.service<HttpClient>().setWaitEachPoll(false);
-    engine.loadSceneText(menuWith(server.url("/jpeg.html")), "menu");
-    double longest = 0.0;
+    engine.loadSceneText(menuWith(server.url(answer)), "menu");
     int after = 0;
     auto began = Clock::now();
     // Until two seconds of frames after the download (the picture is
-    // looked at every half second), at most two minutes.
-    while (after < 120 && Clock::now() - began < std::chrono::minutes(2)) {
+    // looked at every half second), at most five minutes.
+    while (after < 120 && Clock::now() - began < std::chrono::minutes(5)) {
       auto t = Clock::now();
       engine.step(1.0 / 60.0);
       longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t).count());
       if (pictureDone) ++after;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    state.counters["longest_frame_ms"] = longest * 1000.0;
+  }
+  fs::remove_all(prefs);
+  return longest;
+}
+
+void BM_LongestFrameWithALargePng(benchmark::State& state) {
+  HostileServer server;
+  for (auto _ : state)
+    state.counters["longest_frame_ms"] = longestFrame(server, "/large.html", "/large.png") * 1e3;
+}
+BENCHMARK(BM_LongestFrameWithALargePng)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_LongestFrameWithAHostilePicture(benchmark::State& state) {
+  HostileServer server;
+  for (auto _ : state) {
+    state.counters["longest_frame_ms"] = longestFrame(server, "/jpeg.html", "/hostile.jpg") * 1e3;
     state.counters["picture_bytes"] = double(server.jpegBytes());
-    fs::remove_all(prefs);
   }
 }
 BENCHMARK(BM_LongestFrameWithAHostilePicture)->Iterations(1)->Unit(benchmark::kSecond);

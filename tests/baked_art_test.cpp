@@ -234,7 +234,9 @@ TEST_F(BakeTool, DamagedSheetsAndIndexRectanglesAreRefusedWithTheirReason) {
     if (cow) SDL_FreeSurface(cow);
     SheetsAhead ahead(content, {"art/sheet-0.png"});
     bool sheetRefused = std::string(c.name).starts_with("sheet");
-    EXPECT_EQ(ahead.take().size(), sheetRefused ? 0u : 1u) << c.name;
+    auto taken = ahead.take();
+    EXPECT_EQ(taken.size(), sheetRefused ? 0u : 1u) << c.name;
+    for (auto& [sheet, surface] : taken) SDL_FreeSurface(surface);
   }
 }
 

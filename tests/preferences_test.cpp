@@ -74,6 +74,24 @@ class PreferencesTest : public ::testing::Test {
   std::vector<std::string> lines;
 };
 
+// The store in memory takes each change at once, deletions included, so
+// nothing waits in Preferences for a later try.
+TEST_F(PreferencesTest, AStoreInMemoryTakesEveryChangeAtOnce) {
+  auto made = std::make_unique<MemoryPreferencesStore>();
+  MemoryPreferencesStore& store = *made;
+  Preferences p(std::move(made), log);
+  p.setInt("a", 1);
+  p.setString("b", "two");
+  p.deleteKey("a");
+  EXPECT_FALSE(p.hasUnsaved());
+  ASSERT_EQ(store.values().size(), 1u);
+  EXPECT_EQ(store.values().at("b").s, "two");
+  p.setFloat("c", 0.5f);
+  ASSERT_EQ(store.values().size(), 2u);
+  EXPECT_EQ(store.values().at("c").f, 0.5);
+  EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(PreferencesTest, KeepsTypedValuesAcrossReopening) {
   {
     Preferences p(dir, log);
@@ -92,6 +110,21 @@ TEST_F(PreferencesTest, KeepsTypedValuesAcrossReopening) {
   p.deleteKey("BannerName");
   EXPECT_FALSE(p.hasKey("BannerName"));
   EXPECT_TRUE(lines.empty());
+}
+
+// A key or text with a NUL byte in it comes back whole: "SoundOn\0x" is its
+// own key at the next start too, and never "SoundOn".
+TEST_F(PreferencesTest, KeysAndTextsComeBackWithTheirFullLength) {
+  const std::string key("SoundOn\0x", 9), text("a\0b\0", 4);
+  {
+    Preferences p(dir, log);
+    p.setInt("SoundOn", 0);
+    p.setString(key, text);
+  }
+  Preferences p(dir, log);
+  EXPECT_EQ(p.getString(key), text);
+  EXPECT_EQ(p.getInt("SoundOn", 1), 0);
+  EXPECT_FALSE(p.hasKey(std::string("SoundOn\0", 8)));
 }
 
 TEST_F(PreferencesTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
@@ -161,7 +194,7 @@ TEST_F(PreferencesTest, ALockedStoreIsLeftAloneAndGetsTheNewestWritesOnceItIsFre
   auto before = files();
 
   Preferences p(dir, log);
-  EXPECT_EQ(p.getInt("BannerStatus", -1), -1) << "nothing could be read: defaults";
+  EXPECT_EQ(p.getInt("BannerStatus", -1), 2) << "the values the file holds, read without a lock";
   p.setFloat("CameraXPos", 1.0f);
   p.setFloat("CameraXPos", 2.0f);
   p.retryPending();
@@ -232,6 +265,87 @@ TEST_F(PreferencesTest, ADamagedStoreInAReadOnlyFolderIsNotClaimedToBeSetAside) 
   EXPECT_NE(lines[0].find("cannot be set aside"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[0].find("set aside as"), std::string::npos) << lines[0];
   EXPECT_EQ(files(), std::vector<std::string>{"preferences.sqlite"});
+}
+
+// A disk that fills up while the game runs: the changes wait in memory, are
+// tried once more at exit, and what still cannot be written is named.
+TEST_F(PreferencesTest, ChangesAFullDiskHeldBackAreTriedAtExitAndNamedIfStillNotSaved) {
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  auto fillDisk = [&](bool full) {
+    struct rlimit limit = old;
+    if (full) limit.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  };
+  for (bool roomAtExit : {true, false}) {
+    std::filesystem::remove_all(dir);
+    { Preferences(dir, log).setInt("SoundOn", 1); }
+    lines.clear();
+    {
+      Preferences p(dir, log);
+      fillDisk(true);
+      p.setFloat("CameraXPos", 812.0f);
+      p.setInt("SoundOn", 0);
+      p.setString("Large", std::string(256 * 1024, 'L'));  // more than the log file holds
+      EXPECT_TRUE(p.hasUnsaved()) << roomAtExit;
+      p.retryPending();
+      fillDisk(!roomAtExit);
+    }
+    fillDisk(false);
+    Preferences again(dir, log);
+    EXPECT_EQ(again.getFloat("CameraXPos", -1.0f), roomAtExit ? 812.0f : -1.0f);
+    EXPECT_EQ(again.getInt("SoundOn"), roomAtExit ? 0 : 1);
+    ASSERT_EQ(lines.size(), roomAtExit ? 1u : 2u);
+    EXPECT_NE(lines[0].find("cannot be written"), std::string::npos) << lines[0];
+    if (!roomAtExit) {
+      EXPECT_NE(lines[1].find("could not be written at exit; not saved: CameraXPos, Large, SoundOn"),
+                std::string::npos)
+          << lines[1];
+    }
+  }
+  signal(SIGXFSZ, oldHandler);
+}
+
+// A store that is a link (here to /dev/null) or not a file at all is left
+// alone: nothing is made beside what it points at.
+TEST_F(PreferencesTest, AStoreThatIsNotARegularFileIsNotOpened) {
+  auto target = dir.string() + "-elsewhere";
+  for (int kind = 0; kind < 3; ++kind) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(target);
+    std::filesystem::create_directories(dir);
+    lines.clear();
+    if (kind == 0) std::filesystem::create_symlink("/dev/null", dir / "preferences.sqlite");
+    if (kind == 1) {
+      { Preferences(target, log).setInt("SoundOn", 0); }
+      std::filesystem::create_symlink(target + "/preferences.sqlite", dir / "preferences.sqlite");
+      lines.clear();
+    }
+    if (kind == 2) std::filesystem::create_directories(dir / "preferences.sqlite");
+    // (Another program may have made them already.)
+    bool hadJournals = std::filesystem::exists("/dev/null-journal") ||
+                       std::filesystem::exists("/dev/null-wal");
+    {
+      Preferences p(dir, log);
+      p.setInt("SoundOn", 1);
+      EXPECT_EQ(p.getInt("SoundOn"), 1) << kind << ": kept in memory";
+    }
+    if (!hadJournals) {
+      EXPECT_FALSE(std::filesystem::exists("/dev/null-journal"));
+      EXPECT_FALSE(std::filesystem::exists("/dev/null-wal"));
+    }
+    EXPECT_EQ(files(), std::vector<std::string>{"preferences.sqlite"}) << kind;
+    if (kind == 1) {
+      EXPECT_EQ(Preferences(target, log).getInt("SoundOn", 1), 0);
+      std::vector<std::string> there;
+      for (auto& e : std::filesystem::directory_iterator(target)) there.push_back(e.path().filename());
+      EXPECT_EQ(there, std::vector<std::string>{"preferences.sqlite"}) << "nothing made beside it";
+    }
+    ASSERT_GE(lines.size(), 1u) << kind;
+    EXPECT_NE(lines[0].find("is not a regular file"), std::string::npos) << lines[0];
+  }
+  std::filesystem::remove_all(target);
 }
 
 TEST_F(PreferencesTest, AFullDiskLeavesNoHalfMadeStoreAndKeepsTheValuesInMemory) {

@@ -9,6 +9,7 @@
 #include "platform/input/camera.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/shape_renderer.h"
 #include "platform/render/texture_cache.h"
 #include "platform/services/log.h"
 #include "scene_fixture.h"
@@ -103,6 +104,31 @@ TEST_F(RenderTest, AnUnchangedFrameIsNotDrawnAgain) {
   s.object("Box").setLocalPosition({1, 0, 0});
   EXPECT_TRUE(r.draw());
   EXPECT_TRUE(r.draw(true));
+}
+
+// What draws is drawn while it runs, and things at one depth keep the
+// scene's order however often they were switched off and on.
+TEST_F(RenderTest, ThingsAtOneDepthKeepTheSceneOrderWhenSwitchedOffAndOn) {
+  TestScene s({.content = dir, .width = 320, .height = 180});
+  s.loadJson(scene(R"(
+    {"name": "Below", "components": [{"kind": "ShapeRenderer", "size": [4, 4], "color": [1, 0, 0, 1]}]},
+    {"name": "Above", "components": [{"kind": "ShapeRenderer", "size": [2, 2], "color": [0, 1, 0, 1]}]})"));
+  s.frame();
+  OffscreenTarget target(320, 180);
+  Renderer r(s.engine(), target.renderer());
+  auto centre = [&] {
+    r.draw(true);
+    return target.pixel(160, 90);
+  };
+  EXPECT_TRUE(near(centre(), 0, 255, 0));
+  s.object("Above").get<ShapeRenderer>()->setEnabled(false);
+  EXPECT_TRUE(near(centre(), 255, 0, 0)) << "a disabled shape is not drawn";
+  s.object("Below").setActive(false);
+  s.object("Above").get<ShapeRenderer>()->setEnabled(true);
+  s.object("Below").setActive(true);
+  EXPECT_TRUE(near(centre(), 0, 255, 0)) << "switched on last, still drawn first";
+  s.engine().destroy(s.object("Above"));
+  EXPECT_TRUE(near(centre(), 255, 0, 0)) << "a destroyed shape is not drawn";
 }
 
 // Each picture that cannot be made is named in one line; a picture beyond

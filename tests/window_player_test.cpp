@@ -87,12 +87,7 @@ class CaptureErr {
     std::string out, line;
     std::istringstream in(text_.str());
     while (std::getline(in, line)) {
-      if (!line.starts_with("trace ")) continue;
-      // A web error's text tells the milliseconds it took on the wall clock.
-      if (auto at = line.find(" after "); at != std::string::npos)
-        if (auto ms = line.find(" ms", at); ms != std::string::npos)
-          line = line.substr(0, at) + " after (time)" + line.substr(ms + 3);
-      out += line + "\n";
+      if (line.starts_with("trace ")) out += line + "\n";
     }
     return out;
   }

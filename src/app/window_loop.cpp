@@ -70,9 +70,10 @@ std::string noDisplayMessage() {
   };
   return "picturebook: no display found (" + named("DISPLAY") + ", " + named("WAYLAND_DISPLAY") +
          "), so no window can open.\n"
-         "  Run without a window:  picturebook --headless --frames 300 --screenshot menu.png@120\n"
-         "  (scripts/run passes the same options on), or in a virtual display:  "
-         "xvfb-run scripts/run\n";
+         "  To run without a window:  picturebook --headless --frames 300 --screenshot "
+         "menu.png@120\n"
+         "    (from the source tree:  scripts/run --headless --frames 300 ...)\n"
+         "  To play in a virtual display:  xvfb-run picturebook  (or xvfb-run scripts/run)\n";
 }
 
 bool saveWindowPng(SDL_Renderer* r, const std::filesystem::path& file) {

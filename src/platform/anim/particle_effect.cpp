@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/render/drawables.h"
 
 namespace pb {
 
@@ -88,5 +89,8 @@ std::vector<ParticleEffect::Particle> ParticleEffect::particles() const {
   }
   return out;
 }
+
+void ParticleEffect::onEnable() { Drawables::add(*this, Drawables::Kind::Particles, this); }
+void ParticleEffect::onDisable() { Drawables::remove(*this); }
 
 }  // namespace pb

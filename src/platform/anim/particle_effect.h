@@ -40,6 +40,10 @@ class ParticleEffect : public Component, public ParticleDrawing {
   // Every frame while a puff flies.
   double nextChangeIn() const override { return isPlaying() ? 0.0 : kNoChangeDue; }
 
+  // On the engine's list of what draws while it runs.
+  void onEnable() final;
+  void onDisable() final;
+
  private:
   double elapsed() const;
 

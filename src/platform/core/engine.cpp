@@ -165,7 +165,7 @@ void Engine::adoptScene(std::vector<std::unique_ptr<GameObject>> objects,
   for (auto& o : objects) {
     if (!o->parent_) newRoots.push_back(o.get());
     for (auto& c : o->components_) components_.push_back(c.get());
-    objects_.push_back(std::move(o));
+    takeObject(std::move(o));
   }
   trace_.event("scene-load", name);
   for (auto* r : newRoots) placeInScene(*r);
@@ -223,9 +223,14 @@ GameObject* Engine::findPath(std::string_view path) const {
   return nullptr;
 }
 
+GameObject& Engine::takeObject(std::unique_ptr<GameObject> o) {
+  o->sceneOrder_ = ++objectsTaken_;
+  objects_.push_back(std::move(o));
+  return *objects_.back();
+}
+
 GameObject& Engine::createObject(std::string name, GameObject* parent) {
-  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-  GameObject& o = *objects_.back();
+  GameObject& o = takeObject(std::make_unique<GameObject>(*this, std::move(name)));
   if (parent) {
     o.parent_ = parent;
     parent->children_.push_back(&o);
@@ -244,8 +249,7 @@ void Engine::addComponentTo(GameObject& object, std::unique_ptr<Component> c) {
 
 void Engine::copyTree(const GameObject& src, GameObject* parent, RefRemap& map,
                       std::vector<GameObject*>& made) {
-  objects_.push_back(std::make_unique<GameObject>(*this, src.name_));
-  GameObject& o = *objects_.back();
+  GameObject& o = takeObject(std::make_unique<GameObject>(*this, src.name_));
   made.push_back(&o);
   map[&src] = &o;
   o.tag_ = src.tag_;

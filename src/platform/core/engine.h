@@ -231,6 +231,8 @@ class Engine {
   void performLoad(const std::string& name);
   void unloadScene();
   void removeDestroyed();
+  // Appends an object to objects_, numbering it (GameObject::sceneOrder).
+  GameObject& takeObject(std::unique_ptr<GameObject> o);
   void placeInScene(GameObject& root);
   void freeObject(GameObject& object);
   void copyTree(const GameObject& src, GameObject* parent, RefRemap& map,
@@ -251,6 +253,7 @@ class Engine {
   SceneLibrary scenes_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  std::uint64_t objectsTaken_ = 0;
   std::vector<std::unique_ptr<GameObject>> templates_;
   std::vector<Component*> components_;  // of scene objects, in creation order
   std::vector<GameObject*> pendingDestroy_;

@@ -62,24 +62,6 @@ GameObject* GameObject::findDescendant(std::string_view path) const {
   return const_cast<GameObject*>(o);
 }
 
-void GameObject::setParent(GameObject* parent, bool keepWorld) {
-  if (parent == parent_ || parent == this) return;
-  glm::vec3 wp = position();
-  glm::quat wr = rotation();
-  glm::vec3 ws = worldScale();
-  if (parent_) std::erase(parent_->children_, this);
-  parent_ = parent;
-  ++transformEpoch_;
-  if (parent_) parent_->children_.push_back(this);
-  if (keepWorld) {
-    setPosition(wp);
-    setRotation(wr);
-    glm::vec3 ps = parent_ ? parent_->worldScale() : glm::vec3(1.0f);
-    for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0.0f ? ws[i] / ps[i] : ws[i];
-  }
-  refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
-}
-
 void GameObject::setLocalRotation(const glm::quat& q) {
   localRotation_ = rawQuaternion(q.x, q.y, q.z, q.w);
   ++transformEpoch_;

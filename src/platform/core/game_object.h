@@ -48,13 +48,14 @@ class GameObject {
   // Templates only serve as originals for copies; their components never run.
   bool isTemplate() const { return isTemplate_; }
   bool keptAlive() const { return keptAlive_; }
+  // Grows with each object the engine takes into its list, so that ordering
+  // objects by it gives the order of Engine::objects().
+  std::uint64_t sceneOrder() const { return sceneOrder_; }
 
   GameObject* parent() const { return parent_; }
   const std::vector<GameObject*>& children() const { return children_; }
   GameObject* child(std::string_view name) const;           // direct child by name
   GameObject* findDescendant(std::string_view path) const;  // "a/b/c" below this object
-  // Re-parents the object; keepWorld keeps its world position and rotation.
-  void setParent(GameObject* parent, bool keepWorld = true);
 
   // Transform: positions in world units, rotations as quaternions.
   const glm::vec3& localPosition() const { return localPosition_; }
@@ -122,6 +123,7 @@ class GameObject {
   bool isTemplate_ = false;
   bool keptAlive_ = false;
   bool inScene_ = false;
+  std::uint64_t sceneOrder_ = 0;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   glm::vec3 localPosition_{0.0f};

@@ -31,18 +31,6 @@ int Camera::pixelHeight() const { return std::max(1, engine().input().screenHeig
 
 glm::vec2 Camera::halfExtents() const { return {orthographicSize * aspect(), orthographicSize}; }
 
-glm::vec3 Camera::forward() const {
-  return glm::normalize(gameObject().rotation() * glm::vec3(0.0f, 0.0f, 1.0f));
-}
-
-glm::vec3 Camera::screenToWorldPoint(glm::vec2 screen, float depth) const {
-  // Pixels (top left, y down) to the camera's own plane (centre, y up).
-  glm::vec2 half = halfExtents();
-  float x = (screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f) * half.x;
-  float y = (1.0f - screen.y / static_cast<float>(pixelHeight()) * 2.0f) * half.y;
-  return gameObject().position() + gameObject().rotation() * glm::vec3(x, y, depth);
-}
-
 glm::vec2 Camera::worldToScreenPoint(const glm::vec3& world) const {
   glm::vec3 local = glm::inverse(gameObject().rotation()) * (world - gameObject().position());
   glm::vec2 half = halfExtents();
@@ -58,6 +46,7 @@ glm::vec2 Camera::worldToScreenVector(const glm::vec3& world) const {
 }
 
 Ray Camera::screenPointToRay(glm::vec2 screen) const {
+  // Pixels (top left, y down) to the camera's own plane (centre, y up).
   glm::vec2 half = halfExtents();
   float x = (screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f) * half.x;
   float y = (1.0f - screen.y / static_cast<float>(pixelHeight()) * 2.0f) * half.y;

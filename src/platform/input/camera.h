@@ -35,16 +35,12 @@ class Camera : public Component {
   // The ray through a screen point, starting on the camera's plane (depth 0)
   // and running along the view direction.
   Ray screenPointToRay(glm::vec2 screen) const;
-  // The world point seen at a screen point, `depth` world units in front of
-  // the camera.
-  glm::vec3 screenToWorldPoint(glm::vec2 screen, float depth = 0.0f) const;
   // The screen point at which a world point is seen (its depth is dropped).
   glm::vec2 worldToScreenPoint(const glm::vec3& world) const;
   // The screen pixels a world direction and length spans (its depth is
   // dropped): the difference of two screen points, without the rounding
   // of subtracting two large numbers.
   glm::vec2 worldToScreenVector(const glm::vec3& world) const;
-  glm::vec3 forward() const;  // unit view direction in world space
 
   // The main camera, or nullptr.
   static Camera* main(Engine& engine);

@@ -30,7 +30,6 @@ GestureRecognizer::Press* GestureRecognizer::find(int finger) {
 }
 
 void GestureRecognizer::recognize(const std::vector<Touch>& touches, double now, GestureHub& hub) {
-  const int fingers = static_cast<int>(touches.size());
   if (forget_) {
     presses_.clear();
     forget_ = false;
@@ -40,79 +39,83 @@ void GestureRecognizer::recognize(const std::vector<Touch>& touches, double now,
     return std::none_of(touches.begin(), touches.end(),
                         [&](const Touch& t) { return t.fingerId == p.finger; });
   });
-
+  const int fingers = static_cast<int>(touches.size());
   for (const Touch& t : touches) {
     if (t.phase == TouchPhase::Began) {
       presses_.push_back({t.fingerId, t.position, t.position, now});
       hub.touchDown.dispatch(t.position);
-      continue;
+    } else if (Press* p = find(t.fingerId)) {
+      follow(*p, t, now, fingers, hub);
     }
-    Press* p = find(t.fingerId);
-    if (!p) continue;
-    if (glm::distance(t.position, p->start) > tapTravel) p->tooFar = true;
-    const bool lifting = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
-    const double held = now - p->downTime;
-    auto charge = [&] {
-      ChargeEvent e;
-      e.charge = std::clamp(static_cast<float>((held - chargeStart) * chargeRate), 0.0f, 1.0f);
-      e.position = t.position;
-      e.fingerCount = fingers;
-      e.fingerId = t.fingerId;
-      e.heldTime = held;
-      return e;
-    };
-
-    // A press that leaves its tap area is a drag from then on, however long
-    // it rested before: a charge it had ends here.
-    if (p->tooFar && p->charging) {
-      p->charging = false;
-      hub.chargeEnd.dispatch(charge());
-    }
-
-    // Drag: one finger on the screen, out of its tap area, in a frame in
-    // which it moved.
-    if (p->tooFar && fingers == 1 && t.position != p->lastDrag) {
-      DragEvent e;
-      e.position = t.position;
-      e.delta = t.position - p->lastDrag;
-      e.fingerCount = fingers;
-      e.isFlick = lifting;
-      e.fingerIndex = t.fingerId;
-      p->lastDrag = t.position;
-      hub.drag.dispatch(e);
-    }
-
-    if (!lifting) {
-      if (!p->tooFar && timeReached(held, chargeStart)) {
-        p->charging = true;
-        hub.charging.dispatch(charge());
-      }
-      continue;
-    }
-
-    // The finger lifts.
-    Press press = *p;
-    std::erase_if(presses_, [&](const Press& q) { return q.finger == press.finger; });
-    if (press.charging) hub.chargeEnd.dispatch(charge());
-    if (t.phase == TouchPhase::Cancelled || press.tooFar || !timeWithin(held, tapTime)) continue;
-
-    bool series = timeWithin(now - held - lastTapTime_, doubleTapInterval) &&
-                  glm::distance(t.position, lastTapPos_) <= 2.0f * tapTravel;
-    tapSeries_ = series ? tapSeries_ + 1 : 1;
-    lastTapTime_ = now;
-    lastTapPos_ = t.position;
-
-    TapEvent tap;
-    tap.position = t.position;
-    tap.startPosition = press.start;
-    tap.tapCount = tapSeries_;
-    tap.fingerCount = fingers;
-    tap.fingerId = t.fingerId;
-    tap.duration = held;
-    hub.multiTap.dispatch(tap);
-    if (timeWithin(held, shortTapTime)) hub.shortTap.dispatch(t.position);
-    if (tapSeries_ == 2) hub.doubleTap.dispatch(t.position);
   }
+}
+
+ChargeEvent GestureRecognizer::chargeOf(const Touch& t, double held, int fingers) const {
+  ChargeEvent e;
+  e.charge = std::clamp(static_cast<float>((held - chargeStart) * chargeRate), 0.0f, 1.0f);
+  e.position = t.position;
+  e.fingerCount = fingers;
+  e.fingerId = t.fingerId;
+  e.heldTime = held;
+  return e;
+}
+
+void GestureRecognizer::follow(Press& p, const Touch& t, double now, int fingers, GestureHub& hub) {
+  if (glm::distance(t.position, p.start) > tapTravel) p.tooFar = true;
+  const bool lifting = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+  const double held = now - p.downTime;
+
+  // A press that leaves its tap area is a drag from then on, however long
+  // it rested before: a charge it had ends here.
+  if (p.tooFar && p.charging) {
+    p.charging = false;
+    hub.chargeEnd.dispatch(chargeOf(t, held, fingers));
+  }
+
+  // Drag: one finger on the screen, out of its tap area, in a frame in
+  // which it moved.
+  if (p.tooFar && fingers == 1 && t.position != p.lastDrag) {
+    DragEvent e;
+    e.position = t.position;
+    e.delta = t.position - p.lastDrag;
+    e.fingerCount = fingers;
+    e.isFlick = lifting;
+    e.fingerIndex = t.fingerId;
+    p.lastDrag = t.position;
+    hub.drag.dispatch(e);
+  }
+
+  if (lifting) {
+    lift(p, t, now, fingers, hub);
+  } else if (!p.tooFar && timeReached(held, chargeStart)) {
+    p.charging = true;
+    hub.charging.dispatch(chargeOf(t, held, fingers));
+  }
+}
+
+void GestureRecognizer::lift(Press press, const Touch& t, double now, int fingers,
+                             GestureHub& hub) {
+  std::erase_if(presses_, [&](const Press& q) { return q.finger == press.finger; });
+  const double held = now - press.downTime;
+  if (press.charging) hub.chargeEnd.dispatch(chargeOf(t, held, fingers));
+  if (t.phase == TouchPhase::Cancelled || press.tooFar || !timeWithin(held, tapTime)) return;
+
+  bool series = timeWithin(now - held - lastTapTime_, doubleTapInterval) &&
+                glm::distance(t.position, lastTapPos_) <= 2.0f * tapTravel;
+  tapSeries_ = series ? tapSeries_ + 1 : 1;
+  lastTapTime_ = now;
+  lastTapPos_ = t.position;
+
+  TapEvent tap;
+  tap.position = t.position;
+  tap.startPosition = press.start;
+  tap.tapCount = tapSeries_;
+  tap.fingerCount = fingers;
+  tap.fingerId = t.fingerId;
+  tap.duration = held;
+  hub.multiTap.dispatch(tap);
+  if (timeWithin(held, shortTapTime)) hub.shortTap.dispatch(t.position);
+  if (tapSeries_ == 2) hub.doubleTap.dispatch(t.position);
 }
 
 }  // namespace pb

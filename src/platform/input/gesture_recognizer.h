@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/input_state.h"
+#include "platform/input/gesture_events.h"
 
 namespace pb {
 
@@ -57,6 +58,11 @@ class GestureRecognizer : public Component {
     bool tooFar = false;  // travelled beyond tapTravel at some point
   };
   Press* find(int finger);
+  // A finger already down, in a frame in which it is still listed.
+  void follow(Press& p, const Touch& t, double now, int fingers, GestureHub& hub);
+  // A finger that lifts or is cancelled: its charge ends, and it may be a tap.
+  void lift(Press press, const Touch& t, double now, int fingers, GestureHub& hub);
+  ChargeEvent chargeOf(const Touch& t, double held, int fingers) const;
   std::vector<Press> presses_;
   // The last tap, for tap series and double taps.
   double lastTapTime_ = -1e9;

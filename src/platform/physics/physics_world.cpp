@@ -393,13 +393,6 @@ glm::vec3 PhysicsWorld::velocityOf(const Rigidbody& rb) const {
   return gl(it->second->body->getLinearVelocity());
 }
 
-void PhysicsWorld::setVelocityOf(Rigidbody& rb, const glm::vec3& v) {
-  sync();
-  auto it = impl_->bodies.find(&rb);
-  if (it == impl_->bodies.end() || !it->second->body) return;
-  it->second->body->setLinearVelocity(bt(v));
-}
-
 glm::vec3 PhysicsWorld::angularVelocityOf(const Rigidbody& rb) const {
   auto it = impl_->bodies.find(&rb);
   if (it == impl_->bodies.end() || !it->second->body) return glm::vec3(0.0f);

@@ -63,7 +63,6 @@ class PhysicsWorld : public EngineSystem {
   void colliderChanged(Collider& c, bool running);
   void rigidbodyChanged(Rigidbody& rb, bool running);
   glm::vec3 velocityOf(const Rigidbody& rb) const;
-  void setVelocityOf(Rigidbody& rb, const glm::vec3& v);
   glm::vec3 angularVelocityOf(const Rigidbody& rb) const;
 
   struct Impl;

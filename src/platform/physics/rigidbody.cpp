@@ -38,10 +38,6 @@ glm::vec3 Rigidbody::velocity() const {
   return world ? world->velocityOf(*this) : glm::vec3(0.0f);
 }
 
-void Rigidbody::setVelocity(const glm::vec3& v) {
-  engine().service<PhysicsWorld>().setVelocityOf(*this, v);
-}
-
 glm::vec3 Rigidbody::angularVelocity() const {
   auto* world = engine().findService<PhysicsWorld>();
   return world ? world->angularVelocityOf(*this) : glm::vec3(0.0f);

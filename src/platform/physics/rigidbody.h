@@ -23,8 +23,7 @@ class Rigidbody : public Component {
   // Continuous torque (newton metres, world axes), used up like addForce.
   void addTorque(const glm::vec3& torque);
 
-  glm::vec3 velocity() const;  // world units per second
-  void setVelocity(const glm::vec3& v);
+  glm::vec3 velocity() const;         // world units per second
   glm::vec3 angularVelocity() const;  // radians per second about world axes
 
   void onEnable() override;

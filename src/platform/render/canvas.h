@@ -1,49 +1,17 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/render/draw_command.h"
 #include "platform/render/texture_cache.h"
 
 namespace pb {
 
 class Camera;
 class GameObject;
-
-// One thing to draw, in screen pixels (origin top left, y down).
-struct DrawCommand {
-  enum class Kind { Picture, Text, Image, Triangles, Shape };
-  Kind kind = Kind::Picture;
-  std::string key;  // picture name, text, or image key
-  FontKind font = FontKind::Rounded;
-  int pixelSize = 0;       // text only
-  glm::vec2 center{0.0f};  // pixels
-  glm::vec2 size{0.0f};    // pixels, before rotation
-  float angle = 0.0f;      // degrees, clockwise on the screen
-  bool flipX = false, flipY = false;
-  glm::vec4 color{1.0f};             // RGBA 0..1 multiplied in
-  float fill = 1.0f;                 // share of the picture shown, from its left edge
-  std::vector<SDL_Vertex> vertices;  // triangles, pixels
-  bool ellipse = false;              // shapes: an ellipse, else a rectangle
-  float radius = 0.0f;               // shapes: corner radius, pixels
-  glm::vec4 bottomColor{1.0f};       // shapes: colour at the bottom (color is the top)
-  // Who asked for it (a component) and which of its commands it is: the
-  // same thing drawn again in the next frame has the same pair.
-  const void* source = nullptr;
-  int part = 0;
-
-  // Draws the same pixels as `o` moved by `by` pixels (the source is not
-  // compared).
-  bool looksLike(const DrawCommand& o, glm::vec2 by = {0.0f, 0.0f}) const;
-  // Moves the command by `by` pixels.
-  void moveBy(glm::vec2 by);
-  // The screen rectangle the command may touch, in whole pixels.
-  SDL_Rect bounds() const;
-};
 
 // Where a flat thing on an object lands on the screen: its centre and the
 // pixel vectors of its object's local x and y axes (y runs down on the screen).
@@ -63,12 +31,6 @@ std::vector<glm::vec2> shapeOutline(bool ellipse, glm::vec2 size, float radius);
 // `bottom` over the height `size.y`.
 DrawCommand shapeCommand(const std::vector<glm::vec2>& outline, const ScreenFrame& f,
                          glm::vec2 size, const glm::vec4& top, const glm::vec4& bottom);
-SDL_Color toSdlColor(const glm::vec4& c);
-// A drawing measure in whole pixels, held within [lo, hi]; NaN gives lo.
-int clampedPixels(float v, int lo, int hi);
-// The largest picture side drawing makes, and the largest font size.
-constexpr int kMaxDrawnSide = 4096;
-constexpr int kMaxFontPixels = 1024;
 // A shape as one cached picture: cheap to draw again, also in software.
 DrawCommand shapePictureCommand(bool ellipse, glm::vec2 size, float radius, const ScreenFrame& f,
                                 const glm::vec4& top, const glm::vec4& bottom);

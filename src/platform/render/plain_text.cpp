@@ -5,6 +5,7 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/render/canvas.h"
+#include "platform/render/drawables.h"
 
 namespace pb {
 
@@ -35,5 +36,8 @@ void PlainText::draw(Canvas& canvas) const {
   canvas.add(shadow);
   canvas.add(c);
 }
+
+void PlainText::onEnable() { Drawables::add(*this, Drawables::Kind::Text); }
+void PlainText::onDisable() { Drawables::remove(*this); }
 
 }  // namespace pb

@@ -19,6 +19,10 @@ class PlainText : public Component {
   glm::vec2 screenPosition{0.01f, 0.01f};   // top-left corner, share of the screen from top left
 
   void draw(Canvas& canvas) const;
+
+  // On the engine's list of what draws while it runs.
+  void onEnable() final;
+  void onDisable() final;
 };
 
 }  // namespace pb

@@ -1,6 +1,7 @@
 #include "platform/render/shape_renderer.h"
 
 #include "platform/core/class_registry.h"
+#include "platform/render/drawables.h"
 
 namespace pb {
 
@@ -12,5 +13,8 @@ PB_COMPONENT(ShapeRenderer) {
       .field("cornerRadius", &ShapeRenderer::cornerRadius)
       .field("order", &ShapeRenderer::order);
 }
+
+void ShapeRenderer::onEnable() { Drawables::add(*this, Drawables::Kind::Shape); }
+void ShapeRenderer::onDisable() { Drawables::remove(*this); }
 
 }  // namespace pb

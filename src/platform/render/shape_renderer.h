@@ -19,6 +19,10 @@ class ShapeRenderer : public Component {
   glm::vec4 bottomColor{-1.0f};     // RGBA 0..1; below 0: the same as color
   float cornerRadius = 0.0f;        // world units, rectangles only
   int order = 0;                    // among things at the same depth, higher is drawn later
+
+  // On the engine's list of what draws while it runs.
+  void onEnable() final;
+  void onDisable() final;
 };
 
 }  // namespace pb

@@ -1,6 +1,7 @@
 #include "platform/render/sprite_renderer.h"
 
 #include "platform/core/class_registry.h"
+#include "platform/render/drawables.h"
 #include "platform/render/sprite_frame.h"
 
 namespace pb {
@@ -28,5 +29,8 @@ void SpriteRenderer::clearFrame() {
   frameScale_ = glm::vec2(1.0f);
   frameRotation_ = 0.0f;
 }
+
+void SpriteRenderer::onEnable() { Drawables::add(*this, Drawables::Kind::Sprite); }
+void SpriteRenderer::onDisable() { Drawables::remove(*this); }
 
 }  // namespace pb

@@ -35,6 +35,10 @@ class SpriteRenderer : public Component {
   glm::vec2 frameScale() const { return frameScale_; }
   float frameRotation() const { return frameRotation_; }  // degrees
 
+  // On the engine's list of what draws while it runs.
+  void onEnable() final;
+  void onDisable() final;
+
  private:
   std::string framePicture_;
   glm::vec2 frameOffset_{0.0f};

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/assets/picture_sheets.h"
+#include "platform/render/draw_command.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -26,8 +27,6 @@ struct Picture {
   int width = 0;
   int height = 0;
 };
-
-enum class FontKind { Rounded, Cjk };
 
 // The pictures and letters of the game as textures of one SDL renderer.
 // Emoji pictures are cut once each from the baked art sheets (content/art/),

@@ -15,6 +15,10 @@ class Widget : public Component {
 
   // Adds the widget's draw commands; `gui` converts its world units to pixels.
   virtual void draw(Canvas& canvas, const Camera& gui) = 0;
+
+  // On the engine's list of what draws while it runs.
+  void onEnable() final;
+  void onDisable() final;
 };
 
 }  // namespace pb

@@ -1,255 +1,87 @@
 #include "platform/services/preferences.h"
 
-#include <sqlite3.h>
-
-#include <system_error>
-
 #include "platform/services/log.h"
-
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-#endif
 
 namespace pb {
 namespace {
 
-constexpr int kBusyMs = 2;        // the longest a call waits for another program's lock
 constexpr int kRetryFrames = 60;  // after other errors, try again about once a second
-
-struct Statement {
-  sqlite3_stmt* stmt = nullptr;
-  int rc = SQLITE_OK;
-  Statement(sqlite3* db, const char* sql) {
-    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) stmt = nullptr;
-  }
-  ~Statement() { sqlite3_finalize(stmt); }
-  void text(int i, std::string_view s) {
-    sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-  }
-};
-
-#if defined(__EMSCRIPTEN__)
-// A page's files live in memory; its preferences folder is copied to the
-// browser's IndexedDB after every saved change, so that a reload or a closed
-// tab loses nothing. A copy asked for while one runs follows it.
-void keepInBrowser() {
-  EM_ASM({
-    if (Module.pbPrefsSyncing) {
-      Module.pbPrefsSyncAgain = true;
-      return;
-    }
-    Module.pbPrefsSyncing = true;
-    var done = function(e) {
-      if (e) err("picturebook: the preferences cannot be kept in the browser: " + e);
-      if (Module.pbPrefsSyncAgain) {
-        Module.pbPrefsSyncAgain = false;
-        FS.syncfs(false, done);
-        return;
-      }
-      Module.pbPrefsSyncing = false;
-      Module.pbPrefsSynced = (Module.pbPrefsSynced || 0) + 1;
-    };
-    FS.syncfs(false, done);
-  });
-}
-#endif
-
-const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-    " ival INTEGER, fval REAL, sval TEXT)";
-
-bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
-bool isDamaged(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
-
-// The file's path as an SQLite URI.
-std::string fileUri(const std::filesystem::path& file) {
-  std::string uri = "file:";
-  for (char ch : file.string()) {
-    if (ch == '%' || ch == '?' || ch == '#') {
-      static const char* hex = "0123456789ABCDEF";
-      uri += '%';
-      uri += hex[static_cast<unsigned char>(ch) >> 4];
-      uri += hex[ch & 15];
-    } else {
-      uri += ch;
-    }
-  }
-  return uri;
-}
-
-std::filesystem::path withSuffix(std::filesystem::path p, const char* suffix) {
-  p += suffix;
-  return p;
-}
-
-// PRAGMA quick_check reads every page, so a damaged file is found at the
-// start and not in the middle of the game.
-int quickCheck(sqlite3* db) {
-  Statement check(db, "PRAGMA quick_check");
-  if (!check.stmt) return check.rc;
-  int rc = sqlite3_step(check.stmt);
-  if (rc != SQLITE_ROW) return rc;
-  auto* res = reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0));
-  return res && std::string_view(res) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
-}
 
 }  // namespace
 
-Preferences::Preferences(const std::filesystem::path& folder, Log& log) : log_(log) {
-  if (folder.empty()) {
-    loaded_ = memoryOnly_ = true;
-    return;
+StoreStatus MemoryPreferencesStore::write(const PreferenceChanges& changes) {
+  for (auto& [key, v] : changes) {
+    if (v)
+      values_.insert_or_assign(key, *v);
+    else if (auto it = values_.find(key); it != values_.end())
+      values_.erase(it);
   }
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  file_ = folder / "preferences.sqlite";
-  bool existed = std::filesystem::exists(file_, ec);
-  int rc = openFile();
-  if (rc == SQLITE_OK) rc = loadValues();
-  if (isDamaged(rc)) {
-    setAside(sqlite3_errstr(rc));
-    if (std::filesystem::exists(file_, ec)) {  // not set aside: in memory
-      memoryOnly_ = true;
-      return;
-    }
-    existed = false;
-    rc = openFile();
-    if (rc == SQLITE_OK) rc = loadValues();
-  }
-  if (rc == SQLITE_OK) return;
-  if (isBusy(rc)) {
-    // retryPending opens, reads and writes it once the lock is gone.
-    lastError_ = rc;
-    log_.error("preferences store " + file_.string() +
-               " is locked by another program; running on defaults and saving when it is free");
-    return;
-  }
-  closeDb();
-  if (!existed) {
-    // Whatever this attempt made is incomplete: leave nothing behind.
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-      std::filesystem::remove(withSuffix(file_, suffix), ec);
-  } else if (openReadOnly()) {
-    return;
-  }
-  memoryOnly_ = true;
-  log_.error("preferences store " + file_.string() + " cannot be made (" + sqlite3_errstr(rc) +
-             "); keeping preferences in memory");
+  return {};
 }
 
-Preferences::~Preferences() { closeDb(); }
-
-void Preferences::closeDb() {
-  if (db_) sqlite3_close(db_);
-  db_ = nullptr;
+Preferences::Preferences(const std::filesystem::path& folder, Log& log)
+    : store_(folder.empty() ? std::make_unique<MemoryPreferencesStore>()
+                            : platformPreferencesStore(folder, log)),
+      log_(log) {
+  start();
 }
 
-// Opens the file for reading and writing; the first failing step's code.
-int Preferences::openFile() {
-  closeDb();
-  readOnly_ = false;
-  std::error_code ec;
-  if (std::filesystem::exists(file_, ec)) {
-    // Checked through a connection that only reads: closing one that writes
-    // on a damaged file would delete the -wal file that belongs to it.
-    sqlite3* probe = nullptr;
-    int rc = sqlite3_open_v2(fileUri(file_).c_str(), &probe, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                             nullptr);
-    if (rc == SQLITE_OK) {
-      sqlite3_busy_timeout(probe, kBusyMs);
-      rc = quickCheck(probe);
-    }
-    sqlite3_close(probe);
-    if (rc != SQLITE_OK) return rc;
-  }
-  int rc =
-      sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  sqlite3_busy_timeout(db_, kBusyMs);
-  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
-    rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
-  }
-  // journal_mode answers with the mode it could set; a folder that cannot
-  // hold the -wal file leaves it as it was.
-  {
-    Statement mode(db_, "PRAGMA journal_mode");
-    if (!mode.stmt) return mode.rc;
-    if (sqlite3_step(mode.stmt) != SQLITE_ROW) return sqlite3_errcode(db_);
-    auto* res = reinterpret_cast<const char*>(sqlite3_column_text(mode.stmt, 0));
-    if (!res || std::string_view(res) != "wal") return SQLITE_READONLY;
-  }
-  return SQLITE_OK;
+Preferences::Preferences(std::unique_ptr<PreferencesStore> store, Log& log)
+    : store_(std::move(store)), log_(log) {
+  start();
 }
 
-// A file that cannot be written, read as it is.
-bool Preferences::openReadOnly() {
-  closeDb();
-  // A store in write-ahead mode needs its -shm file; in a folder where that
-  // cannot be made, the file is read as it stands.
-  for (std::string uri : {fileUri(file_), fileUri(file_) + "?immutable=1"}) {
-    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-        SQLITE_OK) {
-      sqlite3_busy_timeout(db_, kBusyMs);
+// At exit what could not be written is tried once more, and what still
+// cannot be is named.
+Preferences::~Preferences() {
+  if (memoryOnly_ || !hasUnsaved()) return;
+  if (!loaded_) {
+    PreferenceValues read;
+    if (store_->reopen(read).ok()) take(read);
+  }
+  if (loaded_ && !readOnly_ && store_->write(pending_).ok()) pending_.clear();
+  if (!hasUnsaved()) return;
+  std::string keys;
+  for (auto& [key, v] : pending_) keys += (keys.empty() ? "" : ", ") + key;
+  log_.error("preferences store " + store_->where() + " could not be written at exit; not saved: " +
+             keys);
+}
+
+void Preferences::start() {
+  PreferenceValues read;
+  StoreStatus s = store_->open(read);
+  switch (s.kind) {
+    case StoreStatus::Kind::Ok:
+      take(read);
+      break;
+    case StoreStatus::Kind::ReadOnly:
+      take(read);
       readOnly_ = true;
-      if (loadValues() == SQLITE_OK) return true;
-    }
-    closeDb();
+      readOnlyStatus_ = s;
+      break;
+    case StoreStatus::Kind::Busy:
+      // retryPending opens, reads and writes it once the lock is gone.
+      if (s.snapshot) values_ = std::move(read);
+      lastError_ = s.code;
+      log_.error("preferences store " + store_->where() + " is locked by another program; running on " +
+                 (s.snapshot ? "the values stored in it" : "defaults") + " and saving when it is free");
+      break;
+    case StoreStatus::Kind::Failed:  // the store has said why
+      memoryOnly_ = true;
+      break;
   }
-  readOnly_ = false;
-  return false;
 }
 
-// Reads every value of the file into memory, keeping changes not saved yet.
-int Preferences::loadValues() {
-  Statement st(db_, "SELECT key, kind, ival, fval, sval FROM prefs");
-  if (!st.stmt) return st.rc;
-  std::map<std::string, Value, std::less<>> read;
-  int rc;
-  while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
-    auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, 0));
-    if (!key) continue;
-    Value v;
-    v.kind = static_cast<Kind>(sqlite3_column_int(st.stmt, 1));
-    v.i = sqlite3_column_int64(st.stmt, 2);
-    v.f = sqlite3_column_double(st.stmt, 3);
-    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, 4));
-    v.s = t ? t : "";
-    read[key] = std::move(v);
+// What the store holds, with the changes not saved yet on top.
+void Preferences::take(PreferenceValues& read) {
+  for (auto& [key, v] : pending_) {
+    if (v)
+      read.insert_or_assign(key, *v);
+    else if (auto it = read.find(key); it != read.end())
+      read.erase(it);
   }
-  if (rc != SQLITE_DONE) return rc;
-  if (!clearPending_)
-    for (auto& [key, v] : read)
-      if (!pending_.count(key)) values_[key] = std::move(v);
+  values_ = std::move(read);
   loaded_ = true;
-  return SQLITE_OK;
-}
-
-void Preferences::setAside(const std::string& why) {
-  closeDb();
-  std::error_code ec;
-  std::filesystem::path aside;
-  for (int n = 1;; ++n) {
-    aside = withSuffix(file_, (".unreadable-" + std::to_string(n)).c_str());
-    if (!std::filesystem::exists(aside, ec)) break;
-  }
-  // The -wal and -shm files belong to the file and move with it: a new store
-  // must not start with the old one's log, and nothing is deleted.
-  for (const char* suffix : {"-wal", "-shm"}) {
-    auto extra = withSuffix(file_, suffix);
-    if (!std::filesystem::exists(extra, ec)) continue;
-    std::filesystem::rename(extra, withSuffix(aside, suffix), ec);
-    if (ec) break;
-  }
-  if (!ec) std::filesystem::rename(file_, aside, ec);
-  if (ec) {
-    log_.error("preferences store " + file_.string() + " is unreadable (" + why +
-               ") and cannot be set aside (" + ec.message() + "); keeping preferences in memory");
-    return;
-  }
-  log_.error("preferences store " + file_.string() + " is unreadable (" + why + "); set aside as " +
-             aside.filename().string() + ", starting with empty preferences");
 }
 
 std::optional<Preferences::Value> Preferences::find(std::string_view key) const {
@@ -267,66 +99,23 @@ void Preferences::change(std::string_view key, std::optional<Value> value) {
   flush();
 }
 
-// Writes the pending changes in one transaction; the first failing code.
-int Preferences::writePending() {
-  if (!db_ || readOnly_) return SQLITE_READONLY;
-  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return rc;
-  auto run = [&]() -> int {
-    if (clearPending_) {
-      int r = sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr);
-      if (r != SQLITE_OK) return r;
-    }
-    Statement put(db_,
-                  "INSERT INTO prefs(key, kind, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
-                  "ON CONFLICT(key) DO UPDATE SET kind=?2, ival=?3, fval=?4, sval=?5");
-    Statement del(db_, "DELETE FROM prefs WHERE key = ?1");
-    if (!put.stmt) return put.rc;
-    if (!del.stmt) return del.rc;
-    for (auto& [key, v] : pending_) {
-      sqlite3_stmt* st = v ? put.stmt : del.stmt;
-      sqlite3_reset(st);
-      sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-      if (v) {
-        sqlite3_bind_int(st, 2, static_cast<int>(v->kind));
-        sqlite3_bind_int64(st, 3, v->i);
-        sqlite3_bind_double(st, 4, v->f);
-        sqlite3_bind_text(st, 5, v->s.data(), static_cast<int>(v->s.size()), SQLITE_TRANSIENT);
-      }
-      int r = sqlite3_step(st);
-      if (r != SQLITE_DONE) return r;
-    }
-    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-  };
-  rc = run();
-  if (rc != SQLITE_OK) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return rc;
-  }
-  pending_.clear();
-  clearPending_ = false;
-#if defined(__EMSCRIPTEN__)
-  keepInBrowser();
-#endif
-  return SQLITE_OK;
-}
-
 void Preferences::flush() {
   if (memoryOnly_) {
-    // In memory only: nothing to write to.
+    // Nothing to write to.
     pending_.clear();
-    clearPending_ = false;
     return;
   }
   if (!loaded_ || readOnly_ || retryIn_ > 0) {
-    if (readOnly_) trouble(SQLITE_READONLY, "cannot be written");
+    if (readOnly_) trouble(readOnlyStatus_, "cannot be written");
     return;  // retryPending writes it when it can
   }
-  int rc = writePending();
-  if (rc == SQLITE_OK)
+  StoreStatus s = store_->write(pending_);
+  if (s.ok()) {
+    pending_.clear();
     lastError_ = 0;
-  else
-    trouble(rc, isBusy(rc) ? "is locked by another program" : "cannot be written");
+  } else {
+    trouble(s, s.busy() ? "is locked by another program" : "cannot be written");
+  }
 }
 
 void Preferences::retryPending() {
@@ -336,28 +125,26 @@ void Preferences::retryPending() {
     return;
   }
   if (!loaded_) {
-    int rc = openFile();
-    if (rc == SQLITE_OK) rc = loadValues();
-    if (rc != SQLITE_OK) {
-      if (!isBusy(rc)) {  // not a lock after all: memory for this run
-        closeDb();
-        memoryOnly_ = true;
-      }
-      trouble(rc, isBusy(rc) ? "is locked by another program" : "cannot be opened");
+    PreferenceValues read;
+    StoreStatus s = store_->reopen(read);
+    if (!s.ok()) {
+      if (!s.busy()) memoryOnly_ = true;  // not a lock after all: memory for this run
+      trouble(s, s.busy() ? "is locked by another program" : "cannot be opened");
       return;
     }
+    take(read);
   }
   if (hasUnsaved()) flush();
 }
 
 // One line per cause: a lock keeps the changes for the next frame, other
 // errors for a later try.
-void Preferences::trouble(int rc, const std::string& what) {
-  retryIn_ = isBusy(rc) ? 0 : kRetryFrames;
-  if (rc == lastError_) return;
-  lastError_ = rc;
-  std::string why = isBusy(rc) ? "" : std::string(" (") + sqlite3_errstr(rc) + ")";
-  log_.error("preferences store " + file_.string() + " " + what + why +
+void Preferences::trouble(const StoreStatus& status, const std::string& what) {
+  retryIn_ = status.busy() ? 0 : kRetryFrames;
+  if (status.code == lastError_) return;
+  lastError_ = status.code;
+  std::string why = status.busy() ? "" : " (" + status.why + ")";
+  log_.error("preferences store " + store_->where() + " " + what + why +
              "; changes are kept in memory" + (readOnly_ || memoryOnly_ ? "" : " and saved later"));
 }
 
@@ -386,15 +173,8 @@ void Preferences::setString(std::string_view key, std::string_view value) {
   change(key, Value{Kind::Text, 0, 0, std::string(value)});
 }
 void Preferences::deleteKey(std::string_view key) { change(key, std::nullopt); }
-void Preferences::deleteAll() {
-  values_.clear();
-  pending_.clear();
-  clearPending_ = true;
-  flush();
-}
 void Preferences::save() {
-  if (db_ && !readOnly_ && loaded_)
-    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (loaded_ && !readOnly_ && !memoryOnly_) store_->compact();
 }
 
 }  // namespace pb
