@@ -11,6 +11,7 @@
 #include "platform/core/class_registry.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_sprite.h"
+#include "promo/more_game_holder.h"
 #include "scene_fixture.h"
 
 namespace pb::test {
@@ -85,6 +86,28 @@ TEST(MainMenuParentsArea, TheMoreAppsPicturesAnswerATapOrLookLikePreviews) {
   };
   walk(dialog, false);
   EXPECT_GE(pictures, 3);
+}
+
+// Under the new-game dialog, as under the menu's other dialogs, a tap on
+// the dialog does not start the level picture that lies behind it; the
+// pictures take taps again once it is closed.
+TEST(MainMenuParentsArea, TheNewGameDialogKeepsTapsFromTheLevelsBehindIt) {
+  TestScene s;
+  s.load("mainmenu");
+  s.frame();
+  auto& holder = s.component<MoreGameHolder>("NewGame");
+  glm::vec2 farm = s.screenPointOf("Levels/Farm");
+  holder.ShowNewBannerDownloadDialog();
+  EXPECT_FALSE(s.object("GUI/SettingButton").activeOwn());
+  s.tap(farm);
+  s.seconds(0.5);
+  EXPECT_EQ(s.traced("scene-load", "Loading"), 0);
+  holder.CloseNewBannerDownloadDialog();
+  EXPECT_TRUE(s.object("GUI/SettingButton").activeOwn());
+  s.seconds(0.5);
+  s.tap(farm);
+  s.seconds(0.5);
+  EXPECT_EQ(s.traced("scene-load", "Loading"), 1);
 }
 
 }  // namespace

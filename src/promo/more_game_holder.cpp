@@ -1,5 +1,6 @@
 #include "promo/more_game_holder.h"
 
+#include "parent_area/gui_buttons.h"
 #include "parent_area/parent_check.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
@@ -175,8 +176,8 @@ Routine MoreGameHolder::loadImageUrl(std::shared_ptr<HttpRequest> source, std::s
   std::shared_ptr<PictureJob> job;
   if (!source->failed()) {
     // Decoded (and made into its cache text) off the frame loop.
-    job = engine().service<PictureWorker>().decode(source->bytes(), "banner \"" + name + "\"",
-                                                   true);
+    job =
+        engine().service<PictureWorker>().decode(source->bytes(), "banner \"" + name + "\"", true);
     co_await untilDone(job);
   }
   imageSource_.reset();
@@ -272,14 +273,26 @@ void MoreGameHolder::setButtonShown(bool shown) {
   if (NewGameDownloadButton) NewGameDownloadButton->setActive(shown);
 }
 
+// The menu's dialog manager, the one the gate reports to: it switches the
+// menu's background (buttons, level pictures) off under a dialog.
+GuiButtons* MoreGameHolder::dialogManager() const {
+  pb::ParentCheck* gate = ParentCheck ? ParentCheck->get<pb::ParentCheck>() : nullptr;
+  return gate && gate->guiButtons ? gate->guiButtons->get<GuiButtons>() : nullptr;
+}
+
+// Under the open dialog the level pictures take no taps, as under the
+// menu's other dialogs: a tap on its banner would start the level behind it.
 void MoreGameHolder::ShowNewBannerDownloadDialog() {
   if (NewGameDownloadDialog) NewGameDownloadDialog->setActive(true);
+  if (GuiButtons* gb = dialogManager()) gb->DisableButtonsAndBackGroundClicks();
   setButtonShown(false);
   BannerStatus = 0;
 }
 
 void MoreGameHolder::CloseNewBannerDownloadDialog() {
-  if (NewGameDownloadDialog) NewGameDownloadDialog->setActive(false);
+  if (!NewGameDownloadDialog || !NewGameDownloadDialog->activeOwn()) return;
+  NewGameDownloadDialog->setActive(false);
+  if (GuiButtons* gb = dialogManager()) gb->EnableButtonsAndBackGroundClicks();
 }
 
 // A child must not leave the game by two taps on the menu's brightest
@@ -301,7 +314,7 @@ void MoreGameHolder::DownloadNewGame() {
   }
   // The gate takes the dialog's place; a cancel brings the dialog back.
   dialogUnderGate_ = NewGameDownloadDialog && NewGameDownloadDialog->activeOwn();
-  CloseNewBannerDownloadDialog();
+  if (NewGameDownloadDialog) NewGameDownloadDialog->setActive(false);
   cancelScheduled("CheckParentDownloadApp");
   scheduleRepeating("CheckParentDownloadApp", 0.1, 0.1);
 }
@@ -312,7 +325,7 @@ void MoreGameHolder::CheckParentDownloadApp() {
   gate_.hide(*this);
   cancelScheduled("CheckParentDownloadApp");
   if (answer != 2) {
-    if (dialogUnderGate_ && NewGameDownloadDialog) NewGameDownloadDialog->setActive(true);
+    if (dialogUnderGate_) ShowNewBannerDownloadDialog();
     return;
   }
   AppServices& app = engine().app();

@@ -15,6 +15,7 @@
 
 namespace pb {
 
+class GuiButtons;
 class HttpRequest;
 class PictureJob;
 
@@ -26,7 +27,7 @@ class PictureJob;
 class MoreGameHolder : public Component {
  public:
   // Settings.
-  std::string BannerUrl;  // where the settings answer comes from; empty: the promo server's
+  std::string BannerUrl;         // where the settings answer comes from; empty: the promo server's
   int BannerUpdateInterval = 1;  // days between fetches; every parsed answer sets it, never saved
   ObjectRef NewGameDownloadButton;  // the menu button that opens the dialog
   ObjectRef NewGameDownloadDialog;  // the new-game dialog
@@ -93,6 +94,7 @@ class MoreGameHolder : public Component {
   void forgetPicture(const std::string& name);
   void showPicture();
   void setButtonShown(bool shown);
+  GuiButtons* dialogManager() const;
 
   Image imgTexture_;
   std::string imgCacheText_;  // imgTexture_ as its cache text, when the worker made it

@@ -57,7 +57,7 @@ void DogClick::playCow(int n) {
   if (!cow) return;
   auto* sound = cow->get<SoundSource>();
   if (sound && sound->isPlaying()) return;
-  if (sound) sound->play();
+  if (sound) sound->playCall();  // the herd answers; it does not name itself
   if (auto* anim = cow->get<SpriteAnimator>()) anim->playDefault();
 }
 

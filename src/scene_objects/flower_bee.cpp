@@ -104,7 +104,8 @@ void FlowerBee::PlayAnimation() {
   if (!anim) return;
   if (flying_ && !anim->isPlaying()) {
     anim->play(StartClipName);
-    if (auto* sound = gameObject().get<SoundSource>()) sound->play();
+    // Buzzing on the way; the name came with the tap.
+    if (auto* sound = gameObject().get<SoundSource>()) sound->playCall();
   }
   if (!anim->isPlaying() && !DoneClipName.empty()) anim->play(DoneClipName);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/audio/clip_length.h"
+#include "platform/audio/mix_limiter.h"
 #include "platform/audio/mixer_api.h"
 #include "platform/core/engine.h"
 
@@ -22,6 +23,7 @@ AudioMixer::~AudioMixer() {
 void AudioMixer::close() {
   if (!open_) return;
   mix_->HaltChannel(-1);
+  mix_->SetPostMix(nullptr, nullptr);
   for (auto& [name, c] : chunks_)
     if (c) mix_->FreeChunk(c);
   chunks_.clear();
@@ -43,15 +45,35 @@ bool AudioMixer::open() {
     engine_.log().info(std::string("no sound: ") + SDL_GetError());
     return false;
   }
-  if (mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // Sounds are mixed as floats, which SDL adds up without clipping, so the
+  // limiter sees the whole sum and is the only thing that holds it down.
+  if (mix_->OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
     engine_.log().info(std::string("no sound: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
+  int rate = 44100, channels = 2;
+  Uint16 format = AUDIO_F32SYS;
+  mix_->QuerySpec(&rate, &format, &channels);
+  floatMix_ = format == AUDIO_F32SYS;
+  channels_ = channels;
+  limiter_ = std::make_unique<MixLimiter>(channels, rate);
+  if (floatMix_ || format == AUDIO_S16SYS) mix_->SetPostMix(&AudioMixer::limitMix, this);
   mix_->Init(MIX_INIT_OGG);
   mix_->AllocateChannels(24);
   open_ = true;
   return true;
+}
+
+void AudioMixer::limitMix(void* self, unsigned char* stream, int bytes) {
+  auto* mixer = static_cast<AudioMixer*>(self);
+  if (mixer->floatMix_) {
+    mixer->limiter_->process(reinterpret_cast<float*>(stream),
+                             std::size_t(bytes) / sizeof(float) / std::size_t(mixer->channels_));
+  } else {
+    mixer->limiter_->process(reinterpret_cast<short*>(stream),
+                             std::size_t(bytes) / sizeof(short) / std::size_t(mixer->channels_));
+  }
 }
 
 void AudioMixer::reportBad(const std::string& clip, const std::string& why) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,12 +11,15 @@ struct Mix_Chunk;
 namespace pb {
 
 class Engine;
+class MixLimiter;
 struct MixerApi;
 
 // The sound output, an engine service. It stays silent until the player
 // opens it in a window; headless runs and tests never open it, and a machine
 // without an audio device simply stays silent. Clip lengths come from the
-// files themselves, so the game's timing never depends on the device.
+// files themselves, so the game's timing never depends on the device. The
+// final mix goes through a limiter (mix_limiter.h): any number of sounds at
+// once never reaches full scale.
 class AudioMixer {
  public:
   explicit AudioMixer(Engine& engine);
@@ -48,6 +52,8 @@ class AudioMixer {
 
  private:
   Mix_Chunk* chunk(const std::string& clip);
+  // SDL_mixer's hook on the finished mix, on the sound device's thread.
+  static void limitMix(void* self, unsigned char* stream, int bytes);
   // Logs a clip that cannot be read or played, once per clip.
   void reportBad(const std::string& clip, const std::string& why);
 
@@ -55,6 +61,9 @@ class AudioMixer {
   const MixerApi* mix_ = nullptr;  // SDL_mixer, had when the device first opens
   bool open_ = false;
   bool paused_ = false;
+  bool floatMix_ = false;  // the device mixes 32-bit floats (else 16-bit integers)
+  int channels_ = 2;
+  std::unique_ptr<MixLimiter> limiter_;  // used only on the device's thread while open
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, std::optional<double>> lengths_;
   std::set<std::string> reported_;

@@ -7,11 +7,12 @@
 namespace pb {
 
 // The SDL_mixer functions the sound output calls, without their "Mix_" prefix.
-#define PB_MIX_FUNCTIONS(F)                                                          \
-  F(OpenAudio)                                                                       \
-  F(CloseAudio)                                                                      \
-  F(Init) F(Quit) F(AllocateChannels) F(LoadWAV_RW) F(FreeChunk) F(PlayChannelTimed) \
-      F(HaltChannel) F(Pause) F(Resume) F(Volume) F(Playing) F(GetChunk)
+#define PB_MIX_FUNCTIONS(F)                                                                 \
+  F(OpenAudio)                                                                              \
+  F(CloseAudio)                                                                             \
+  F(Init)                                                                                   \
+  F(Quit) F(AllocateChannels) F(LoadWAV_RW) F(FreeChunk) F(PlayChannelTimed) F(HaltChannel) \
+      F(Pause) F(Resume) F(Volume) F(Playing) F(GetChunk) F(QuerySpec) F(SetPostMix)
 
 struct MixerApi {
 #define PB_MIX_POINTER(name) decltype(&::Mix_##name) name = nullptr;

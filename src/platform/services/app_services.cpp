@@ -106,6 +106,25 @@ constexpr const char* kLanguageNames[] = {"Afrikaans",
 static_assert(std::size(kLanguageNames) == int(SystemLanguage::Unknown) + 1);
 }  // namespace
 
+const char* spokenLanguage(SystemLanguage language) {
+  switch (language) {
+    case SystemLanguage::Chinese:
+      return "zh";
+    case SystemLanguage::French:
+      return "fr";
+    case SystemLanguage::German:
+      return "de";
+    case SystemLanguage::Japanese:
+      return "ja";
+    case SystemLanguage::Russian:
+      return "ru";
+    case SystemLanguage::Spanish:
+      return "es";
+    default:
+      return "en";
+  }
+}
+
 const char* languageName(SystemLanguage language) {
   int i = int(language);
   return i >= 0 && i < int(std::size(kLanguageNames)) ? kLanguageNames[i] : "Unknown";

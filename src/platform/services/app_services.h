@@ -67,6 +67,11 @@ enum class SystemLanguage {
 const char* languageName(SystemLanguage language);
 // The language of such a name, in any letter case; empty for a name not in the list.
 std::optional<SystemLanguage> parseLanguage(std::string_view name);
+// The seven languages the game's labels and spoken names come in, as folder
+// names: "en", "de", "fr", "es", "ru", "ja", "zh". The plain Chinese value is
+// "zh"; every value without a language of its own (the simplified and
+// traditional Chinese values too) is "en", exactly as labels pick their text.
+const char* spokenLanguage(SystemLanguage language);
 
 // What the game asks of the application around it.
 class AppServices {
