@@ -229,11 +229,12 @@ TEST_F(BakeTool, DamagedSheetsAndIndexRectanglesAreRefusedWithTheirReason) {
       continue;
     }
     EXPECT_EQ(cow, nullptr) << c.name;
-    EXPECT_NE((sheets.problem() + why).find(c.why), std::string::npos)
+    // A bad rectangle makes the index unusable; a bad sheet fails its load.
+    bool sheetRefused = std::string(c.name).starts_with("sheet");
+    EXPECT_NE((sheetRefused ? why : sheets.problem()).find(c.why), std::string::npos)
         << c.name << ": " << sheets.problem() << " / " << why;
     if (cow) SDL_FreeSurface(cow);
     SheetsAhead ahead(content, {"art/sheet-0.png"});
-    bool sheetRefused = std::string(c.name).starts_with("sheet");
     auto taken = ahead.take();
     EXPECT_EQ(taken.size(), sheetRefused ? 0u : 1u) << c.name;
     for (auto& [sheet, surface] : taken) SDL_FreeSurface(surface);

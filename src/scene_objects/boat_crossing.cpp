@@ -5,8 +5,6 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform_math.h"
-#include "platform/input/gesture_hub.h"
-#include "platform/input/hit_test.h"
 
 namespace pb {
 
@@ -28,14 +26,8 @@ void BoatCrossing::checkScene() const {
     throw FieldError("its BoneAnimator has no clip named '" + ClipName + "'");
 }
 
-void BoatCrossing::onEnable() {
-  gestures_.listen(&GestureHub::multiTap, &BoatCrossing::OnShortTap);
-}
-
-void BoatCrossing::onDisable() { gestures_.withdraw(); }
-
 void BoatCrossing::start() {
-  boat_ = &gameObject();
+  TapFigure::start();
   animator_ = gameObject().get<BoneAnimator>();
   if (!animator_) return;
   animator_->stopAll();
@@ -46,14 +38,10 @@ void BoatCrossing::setClipSpeed() {
   if (animator_) animator_->setSpeed(ClipName, ExtraSpeed / 80.0f + 1.0f);
 }
 
-void BoatCrossing::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
-
-void BoatCrossing::TapSelect(glm::vec2 pos) {
-  GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(boat_ == hit)) return;
+void BoatCrossing::tapped(GameObject& hit) {
   ExtraSpeed += 15.0f;
   setClipSpeed();
-  auto* sound = hit->get<SoundSource>();
+  auto* sound = hit.get<SoundSource>();
   if (sound && !sound->isPlaying()) sound->play();
 }
 

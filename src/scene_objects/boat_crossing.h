@@ -3,10 +3,8 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "platform/core/component.h"
 #include "platform/core/object_ref.h"
-#include "platform/input/gesture_events.h"
-#include "platform/input/gesture_subscription.h"
+#include "scene_objects/tap_figure.h"
 
 namespace pb {
 
@@ -17,7 +15,7 @@ class BoneAnimator;
 // adds 15 units a second and speeds its bone clip up to match, and starts its
 // sound unless that plays already; the extra speed lasts until the next
 // wrap-around.
-class BoatCrossing : public Component {
+class BoatCrossing : public TapFigure {
  public:
   ObjectRef StartPos;                // marker whose world x is where the boat reappears
   ObjectRef EndPos;                  // marker whose world x it must pass to wrap around
@@ -25,23 +23,16 @@ class BoatCrossing : public Component {
   float ExtraSpeed = 1;              // added speed; +15 a tap, back to 1 at the wrap-around
   std::string ClipName = "default";  // bone clip it plays from the start
 
-  void OnShortTap(const TapEvent& tap);
-  // The reaction to one screen point (pixels).
-  void TapSelect(glm::vec2 pos);
-
   // Both markers, a bone animator and its clip ClipName must be there.
   void checkScene() const;
-  void onEnable() override;
-  void onDisable() override;
   void start() override;
   void update() override;
 
  private:
+  void tapped(GameObject& figure) override;
   void setClipSpeed();
 
-  ObjectRef boat_;
   BoneAnimator* animator_ = nullptr;  // the boat object's, taken at start
-  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

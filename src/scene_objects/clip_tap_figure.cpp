@@ -4,8 +4,6 @@
 #include "platform/audio/sound_source.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
-#include "platform/input/gesture_hub.h"
-#include "platform/input/hit_test.h"
 
 namespace pb {
 
@@ -18,12 +16,6 @@ PB_COMPONENT_AS(ClipTapFigure, "StartAnimOnTouch") {
       .op("playDefaulAnim", &ClipTapFigure::playIdle);
 }
 
-void ClipTapFigure::onEnable() {
-  gestures_.listen(&GestureHub::multiTap, &ClipTapFigure::OnShortTap);
-}
-
-void ClipTapFigure::onDisable() { gestures_.withdraw(); }
-
 void ClipTapFigure::start() {
   if (!playOnStartDefault.empty()) {
     if (auto* anim = gameObject().get<ClipAnimator>()) {
@@ -31,7 +23,7 @@ void ClipTapFigure::start() {
       anim->play(playOnStartDefault);
     }
   }
-  figure_ = &gameObject();
+  TapFigure::start();
 }
 
 void ClipTapFigure::update() {
@@ -48,14 +40,10 @@ void ClipTapFigure::playIdle() {
   if (anim && !anim->isPlaying() && !playDefault.empty()) anim->play(playDefault);
 }
 
-void ClipTapFigure::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
-
-void ClipTapFigure::TapSelect(glm::vec2 pos) {
-  GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(figure_ == hit)) return;
-  auto* sound = hit->get<SoundSource>();
+void ClipTapFigure::tapped(GameObject& hit) {
+  auto* sound = hit.get<SoundSource>();
   if (sound && !sound->isPlaying()) sound->play();
-  auto* anim = hit->get<ClipAnimator>();
+  auto* anim = hit.get<ClipAnimator>();
   if (!anim) return;
   if (playTouch.empty())
     anim->playDefault();

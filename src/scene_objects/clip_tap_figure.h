@@ -3,10 +3,8 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "platform/core/component.h"
 #include "platform/core/object_ref.h"
-#include "platform/input/gesture_events.h"
-#include "platform/input/gesture_subscription.h"
+#include "scene_objects/tap_figure.h"
 
 namespace pb {
 
@@ -14,7 +12,7 @@ namespace pb {
 // whenever nothing plays, a clip for a tap, a clip played once at the start,
 // and a second idle clip used while an object of a given name is in the
 // scene (an egg the hen has laid, say). Every setting is a clip or object name.
-class ClipTapFigure : public Component {
+class ClipTapFigure : public TapFigure {
  public:
   std::string playTouch;           // tap clip; empty: the animator's default clip
   std::string playDefault;         // idle clip; empty: none
@@ -22,14 +20,9 @@ class ClipTapFigure : public Component {
   std::string SpawnItemName;       // object watched for; empty: none
   std::string playWhileSpawned;    // idle clip while the watched object is present
 
-  void OnShortTap(const TapEvent& tap);
-  // The reaction to one screen point (pixels).
-  void TapSelect(glm::vec2 pos);
   // Starts the idle clip when nothing plays.
   void playIdle();
 
-  void onEnable() override;
-  void onDisable() override;
   void start() override;
   void update() override;
   double nextChangeIn() const override {
@@ -37,8 +30,7 @@ class ClipTapFigure : public Component {
   }  // answers only its clips and the spawned item
 
  private:
-  ObjectRef figure_;
-  GestureSubscription gestures_{*this};
+  void tapped(GameObject& figure) override;
 };
 
 }  // namespace pb

@@ -6,8 +6,6 @@
 #include "platform/audio/sound_source.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
-#include "platform/input/gesture_hub.h"
-#include "platform/input/hit_test.h"
 
 namespace pb {
 
@@ -28,17 +26,7 @@ PB_COMPONENT(DogClick) {
       .op("playcow7", &DogClick::playcow7);
 }
 
-void DogClick::onEnable() { gestures_.listen(&GestureHub::multiTap, &DogClick::OnShortTap); }
-
-void DogClick::onDisable() { gestures_.withdraw(); }
-
-void DogClick::start() { dog_ = &gameObject(); }
-
-void DogClick::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
-
-void DogClick::TapSelect(glm::vec2 pos) {
-  GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(dog_ == hit)) return;
+void DogClick::tapped(GameObject&) {
   for (int n = 1; n <= 7; ++n) {
     // Every slot draws its delay, so the herd's timing does not hang on
     // which slots a scene fills.

@@ -2,10 +2,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/core/component.h"
 #include "platform/core/object_ref.h"
-#include "platform/input/gesture_events.h"
-#include "platform/input/gesture_subscription.h"
+#include "scene_objects/tap_figure.h"
 
 namespace pb {
 
@@ -13,13 +11,10 @@ namespace pb {
 // sound and its frame animation after its own random delay of 0.1 to 3
 // seconds, so the herd replies in a scattered order. An animal still sounding
 // when its call comes stays quiet; an empty slot is skipped.
-class DogClick : public Component {
+class DogClick : public TapFigure {
  public:
   ObjectRef myCow1, myCow2, myCow3, myCow4, myCow5, myCow6, myCow7;  // the herd, one per slot
 
-  void OnShortTap(const TapEvent& tap);
-  // The reaction to one screen point (pixels).
-  void TapSelect(glm::vec2 pos);
   // The answer of the animal in slot N, run by the scheduled call "playcowN".
   void playcow1();
   void playcow2();
@@ -29,16 +24,10 @@ class DogClick : public Component {
   void playcow6();
   void playcow7();
 
-  void onEnable() override;
-  void onDisable() override;
-  void start() override;
-
  private:
+  void tapped(GameObject& figure) override;
   ObjectRef& slot(int n);
   void playCow(int n);
-
-  ObjectRef dog_;
-  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

@@ -5,7 +5,6 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform_math.h"
-#include "platform/input/gesture_hub.h"
 #include "platform/input/hit_test.h"
 
 namespace pb {
@@ -37,12 +36,8 @@ void FlowerBee::checkScene() const {
   requireChildren(airPoints, "AirPointCountainer");
 }
 
-void FlowerBee::onEnable() { gestures_.listen(&GestureHub::multiTap, &FlowerBee::OnShortTap); }
-
-void FlowerBee::onDisable() { gestures_.withdraw(); }
-
 void FlowerBee::start() {
-  bee_ = &gameObject();
+  TapFigure::start();
   flying_ = false;
   target_ = gameObject().position();
   airPoint_ = glm::vec3(0.0f);
@@ -54,20 +49,16 @@ void FlowerBee::update() {
   Fly();
 }
 
-void FlowerBee::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
-
 void FlowerBee::TapSelect() {
-  forEachTouchOn(engine(), bee_.get(), [&](const Touch& t) { TapSelect(t.position); });
+  forEachTouchOn(engine(), self(), [&](const Touch& t) { TapSelect(t.position); });
 }
 
-void FlowerBee::TapSelect(glm::vec2 pos) {
-  GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(bee_ == hit)) return;
-  auto* anim = hit->get<SpriteAnimator>();
+void FlowerBee::tapped(GameObject& hit) {
+  auto* anim = hit.get<SpriteAnimator>();
   SetNextTarget();
   if (anim && !anim->isPlaying()) {
     anim->playDefault();
-    if (auto* sound = hit->get<SoundSource>()) sound->play();
+    if (auto* sound = hit.get<SoundSource>()) sound->play();
   }
 }
 

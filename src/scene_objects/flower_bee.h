@@ -3,10 +3,8 @@
 #include <glm/glm.hpp>
 #include <string>
 
-#include "platform/core/component.h"
 #include "platform/core/object_ref.h"
-#include "platform/input/gesture_events.h"
-#include "platform/input/gesture_subscription.h"
+#include "scene_objects/tap_figure.h"
 
 namespace pb {
 
@@ -16,7 +14,7 @@ namespace pb {
 // it flies, and plays its flying clip with its buzz while on the wing and its
 // resting clip when it sits. A touch reaches it both from the touch list,
 // every frame a finger lands on it or moves over it, and from the tap event.
-class FlowerBee : public Component {
+class FlowerBee : public TapFigure {
  public:
   ObjectRef flowers;          // its children are the flowers it lands above
   ObjectRef airPoints;        // its children are the points it may pass on the way
@@ -25,11 +23,9 @@ class FlowerBee : public Component {
   int XposChange = 0;         // added to a flower's x for the landing point
   int YposChange = 120;       // added to a flower's y for the landing point
 
-  void OnShortTap(const TapEvent& tap);
   // The polling form: the reaction for every touch that began or moved on the bee.
   void TapSelect();
-  // The reaction to one screen point (pixels).
-  void TapSelect(glm::vec2 pos);
+  using TapFigure::TapSelect;  // the reaction to one screen point
   // Picks the next flower, and half of the time an air point before it.
   void SetNextTarget();
   void PlayAnimation();
@@ -42,23 +38,20 @@ class FlowerBee : public Component {
 
   // Both containers must be set and hold at least one child.
   void checkScene() const;
-  void onEnable() override;
-  void onDisable() override;
   void start() override;
   void update() override;
   void onTriggerEntered(GameObject& other) override;
 
  private:
+  void tapped(GameObject& figure) override;
   void UpdateNextFlowerPos();
   void UpdateNextAirPos();
   void face(bool halfTurn);
 
-  ObjectRef bee_;
   glm::vec3 target_{0.0f};    // landing point of the current or last flight
   glm::vec3 airPoint_{0.0f};  // air point still to pass; zero: none
   bool flying_ = false;
   int targetsChosen_ = 0;
-  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

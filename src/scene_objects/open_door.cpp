@@ -4,8 +4,6 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform_math.h"
-#include "platform/input/gesture_hub.h"
-#include "platform/input/hit_test.h"
 #include "scene_objects/restart_sound.h"
 
 namespace pb {
@@ -17,22 +15,14 @@ void OpenDoor::checkScene() const {
   requireSound(*this);
 }
 
-void OpenDoor::onEnable() { gestures_.listen(&GestureHub::multiTap, &OpenDoor::OnShortTap); }
-
-void OpenDoor::onDisable() { gestures_.withdraw(); }
-
 void OpenDoor::start() {
-  door_ = &gameObject();
+  TapFigure::start();
   closedPos_ = gameObject().position();
 }
 
-void OpenDoor::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
-
-void OpenDoor::TapSelect(glm::vec2 pos) {
-  GameObject* hit = hitTestBody(engine(), pos);
-  if (!hit || !(door_ == hit)) return;
+void OpenDoor::tapped(GameObject& hit) {
   open_ = !open_;
-  restartSound(*hit);
+  restartSound(hit);
 }
 
 void OpenDoor::update() {

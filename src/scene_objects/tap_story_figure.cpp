@@ -7,8 +7,6 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform_math.h"
-#include "platform/input/gesture_hub.h"
-#include "platform/input/hit_test.h"
 #include "platform/physics/collider.h"
 
 namespace pb {
@@ -32,14 +30,8 @@ T entry(const std::vector<T>& list, int step) {
 }
 }  // namespace
 
-void TapStoryFigure::onEnable() {
-  gestures_.listen(&GestureHub::multiTap, &TapStoryFigure::OnShortTap);
-}
-
-void TapStoryFigure::onDisable() { gestures_.withdraw(); }
-
 void TapStoryFigure::start() {
-  figure_ = &gameObject();
+  TapFigure::start();
   home_ = ownPosition();
   target_ = home_;
 }
@@ -66,17 +58,14 @@ void TapStoryFigure::setOwnPosition(const glm::vec3& world) {
   if (added != glm::vec3(0.0f)) o.setLocalPosition(o.localPosition() + added);
 }
 
-void TapStoryFigure::OnShortTap(const TapEvent& tap) { TapSelect(tap.position); }
-
-void TapStoryFigure::TapSelect(glm::vec2 pos) {
-  GameObject* hit = hitTestBody(engine(), pos);
+void TapStoryFigure::tapped(GameObject& hit) {
   // A second tap in the frame of an accepted one (two fingers lifting
   // together) finds the collider still on; it must not take another step.
-  if (!hit || !(figure_ == hit) || colliderOffPending_) return;
+  if (colliderOffPending_) return;
   const std::string clip = entry(PlayOnTouch, step_);
   if (clip.empty()) return;
   if (auto* anim = gameObject().get<ClipAnimator>()) anim->play(clip);
-  auto* sound = hit->get<SoundSource>();
+  auto* sound = hit.get<SoundSource>();
   if (sound && !sound->isPlaying()) sound->play();
   const glm::vec3 target = entry(MovetoPos, step_);
   if (target != glm::vec3(0.0f)) target_ = target;

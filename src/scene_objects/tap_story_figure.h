@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/component.h"
 #include "platform/core/object_ref.h"
-#include "platform/input/gesture_events.h"
-#include "platform/input/gesture_subscription.h"
+#include "scene_objects/tap_figure.h"
 
 namespace pb {
 
@@ -17,7 +15,7 @@ namespace pb {
 // and walks home. While a tap clip plays its collider is off, so taps pass
 // through it. A list shorter than the story reads its missing entries as
 // empty: an empty clip name, or (0, 0, 0) for a place.
-class TapStoryFigure : public Component {
+class TapStoryFigure : public TapFigure {
  public:
   std::vector<std::string> PlayOnTouch;  // tap clip of each step; empty: taps there do nothing
   std::vector<std::string> PlayDefault;  // idle clip of each step
@@ -27,23 +25,19 @@ class TapStoryFigure : public Component {
   glm::vec3 ResetPos{0.0f};              // world position the reset jumps to
   float ResetTimer = 10;                 // seconds from the end of a story to its reset
 
-  void OnShortTap(const TapEvent& tap);
-  // The reaction to one screen point (pixels).
-  void TapSelect(glm::vec2 pos);
   // The delayed reset, run by the scheduled call "ResetImagePos".
   void ResetImagePos();
 
   int playPos() const { return step_; }
   const glm::vec3& targetPos() const { return target_; }
 
-  void onEnable() override;
-  void onDisable() override;
   void start() override;
   void update() override;
   // Every frame while it walks to its target or has a step pending.
   double nextChangeIn() const override;
 
  private:
+  void tapped(GameObject& figure) override;
   void setColliderEnabled(bool on);
   // The clip's hop rides on top of the walk: the figure's own place is its
   // position without what an additive clip adds.
@@ -51,12 +45,10 @@ class TapStoryFigure : public Component {
   glm::vec3 ownPosition() const;
   void setOwnPosition(const glm::vec3& world);
 
-  ObjectRef figure_;
   int step_ = 0;
   glm::vec3 home_{0.0f};
   glm::vec3 target_{0.0f};
   bool colliderOffPending_ = false;  // a tap clip started during this frame's input
-  GestureSubscription gestures_{*this};
 };
 
 }  // namespace pb

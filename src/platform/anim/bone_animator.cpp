@@ -26,12 +26,6 @@ void BoneAnimator::checkScene() const {
     throw FieldError("no clip named '" + defaultClip + "' for defaultClip");
 }
 
-const BoneClip* BoneAnimator::findClip(std::string_view name) const {
-  for (auto& c : clips)
-    if (c.name == name) return &c;
-  return nullptr;
-}
-
 void BoneAnimator::findParts() {
   if (parts_.size() == clips.size()) return;
   speeds_.resize(clips.size(), 1.0f);
@@ -43,11 +37,6 @@ void BoneAnimator::findParts() {
   }
 }
 
-void BoneAnimator::playDefault() {
-  if (clips.empty()) return;
-  play(defaultClip.empty() ? std::string_view(clips.front().name) : std::string_view(defaultClip));
-}
-
 void BoneAnimator::play(std::string_view name) {
   const BoneClip* c = findClip(name);
   if (!c) {
@@ -56,7 +45,7 @@ void BoneAnimator::play(std::string_view name) {
     return;
   }
   findParts();
-  clip_ = int(c - clips.data());
+  clip_ = indexOf(*c);
   playing_ = true;
   time_ = 0.0;
   engine().trace().event("anim", gameObject().path() + " " + c->name);
@@ -75,18 +64,18 @@ void BoneAnimator::setSpeed(std::string_view name, float speed) {
   const BoneClip* c = findClip(name);
   if (!c) return;
   findParts();
-  speeds_[c - clips.data()] = speed;
+  speeds_[indexOf(*c)] = speed;
 }
 
 float BoneAnimator::speed(std::string_view name) const {
   const BoneClip* c = findClip(name);
-  size_t i = c ? size_t(c - clips.data()) : speeds_.size();
+  size_t i = c ? size_t(indexOf(*c)) : speeds_.size();
   return i < speeds_.size() ? speeds_[i] : 1.0f;
 }
 
 void BoneAnimator::start() {
   findParts();
-  if (playOnStart) playDefault();
+  ClipPlayer::start();
 }
 
 void BoneAnimator::update() {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/anim/bone_clip.h"
-#include "platform/core/component.h"
+#include "platform/anim/clip_player.h"
 #include "platform/core/object_ref.h"
 
 namespace pb {
@@ -15,16 +15,11 @@ namespace pb {
 // looped, timed on the game clock. Every clip has a state with a playback
 // speed (1 unless set) that can change while it plays and is kept across
 // plays. Every start of a clip is traced as "anim <path> <clip>".
-class BoneAnimator : public Component {
+class BoneAnimator : public ClipPlayer<BoneClip> {
  public:
-  std::vector<BoneClip> clips;
-  std::string defaultClip;  // empty: the first clip
-  bool playOnStart = true;  // start the default clip when the component starts
-
-  void playDefault();
   // Stops the clip that plays and starts this one from its first key. An
   // unknown name is logged and changes nothing.
-  void play(std::string_view name);
+  void play(std::string_view name) override;
   // Stops every clip; the parts keep the pose they have.
   void stopAll();
   bool isPlaying() const;
@@ -35,7 +30,6 @@ class BoneAnimator : public Component {
   float speed(std::string_view name) const;
   // Seconds into the playing clip, at its own speed.
   double clipTime() const { return time_; }
-  const BoneClip* findClip(std::string_view name) const;
 
   // Every part a clip names must be an object below this one.
   void checkScene() const;

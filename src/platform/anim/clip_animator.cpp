@@ -23,19 +23,8 @@ glm::vec3 safeDivide(const glm::vec3& a, const glm::vec3& b) {
 }
 }  // namespace
 
-const TransformClip* ClipAnimator::findClip(std::string_view name) const {
-  for (auto& c : clips)
-    if (c.name == name) return &c;
-  return nullptr;
-}
-
 const TransformClip* ClipAnimator::currentClip() const {
   return clip_ >= 0 && clip_ < int(clips.size()) ? &clips[clip_] : nullptr;
-}
-
-void ClipAnimator::playDefault() {
-  if (clips.empty()) return;
-  play(defaultClip.empty() ? std::string_view(clips.front().name) : std::string_view(defaultClip));
 }
 
 void ClipAnimator::play(std::string_view name) {
@@ -47,7 +36,7 @@ void ClipAnimator::play(std::string_view name) {
                            std::string(name));
     return;
   }
-  clip_ = int(c - clips.data());
+  clip_ = indexOf(*c);
   active_ = true;
   startTime_ = engine().clock().time;
   engine().trace().event("anim", gameObject().path() + " " + c->name);
@@ -65,10 +54,6 @@ bool ClipAnimator::isPlaying() const {
 bool ClipAnimator::isPlaying(std::string_view name) const {
   const TransformClip* c = currentClip();
   return c && c->name == name && isPlaying();
-}
-
-void ClipAnimator::start() {
-  if (playOnStart) playDefault();
 }
 
 void ClipAnimator::update() {

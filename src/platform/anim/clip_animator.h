@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/clip_player.h"
 #include "platform/anim/transform_clip.h"
-#include "platform/core/component.h"
 
 namespace pb {
 
@@ -15,28 +15,21 @@ namespace pb {
 // own object, timed on the game clock. A once-clip ends holding its last key;
 // a loop clip wraps until another clip starts or stopAll(). Every start of a
 // clip is traced as "anim <path> <clip>".
-class ClipAnimator : public Component {
+class ClipAnimator : public ClipPlayer<TransformClip> {
  public:
-  std::vector<TransformClip> clips;
-  std::string defaultClip;  // empty: the first clip
-  bool playOnStart = true;  // start the default clip when the component starts
-
-  void playDefault();
   // Starts the clip from its first key, also when it plays already. An
   // unknown name is logged (once per name) and changes nothing.
-  void play(std::string_view name);
+  void play(std::string_view name) override;
   // Stops whatever plays; the object keeps the pose it has.
   void stopAll();
   bool isPlaying() const;
   bool isPlaying(std::string_view name) const;
   const TransformClip* currentClip() const;
-  const TransformClip* findClip(std::string_view name) const;
   // The local offset additive clips add to the object's position now (their
   // last pose stays added once they end); whatever walks the object moves
   // the place without it.
   const glm::vec3& addedPosition() const { return addedPosition_; }
 
-  void start() override;
   void update() override;
   // Every frame while a clip moves the object.
   double nextChangeIn() const override { return active_ ? 0.0 : kNoChangeDue; }

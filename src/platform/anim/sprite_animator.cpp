@@ -15,17 +15,6 @@ PB_COMPONENT(SpriteAnimator) {
       .op("stop", &SpriteAnimator::stop);
 }
 
-const SpriteClip* SpriteAnimator::findClip(std::string_view name) const {
-  for (auto& c : clips)
-    if (c.name == name) return &c;
-  return nullptr;
-}
-
-void SpriteAnimator::playDefault() {
-  if (clips.empty()) return;
-  play(defaultClip.empty() ? std::string_view(clips.front().name) : std::string_view(defaultClip));
-}
-
 void SpriteAnimator::play(std::string_view name) {
   const SpriteClip* c = findClip(name);
   if (!c) {
@@ -35,7 +24,7 @@ void SpriteAnimator::play(std::string_view name) {
                            std::string(name));
     return;
   }
-  clip_ = int(c - clips.data());
+  clip_ = indexOf(*c);
   startTime_ = engine().clock().time;
   stopped_ = false;
   engine().trace().event("anim", gameObject().path() + " " + c->name);
@@ -69,10 +58,6 @@ int SpriteAnimator::currentFrame() const {
   auto index = static_cast<long long>(std::floor((elapsed + kTimeTolerance) * c->fps));
   if (c->loop) return int(index % n);
   return int(std::min<long long>(index, n - 1));
-}
-
-void SpriteAnimator::start() {
-  if (playOnStart) playDefault();
 }
 
 void SpriteAnimator::update() { applyFrame(); }

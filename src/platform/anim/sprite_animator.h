@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/clip_player.h"
 #include "platform/anim/sprite_clip.h"
-#include "platform/core/component.h"
 
 namespace pb {
 
@@ -14,16 +14,11 @@ namespace pb {
 // the game clock. A once-clip stops on its last frame, which stays shown; a
 // loop clip plays until another clip starts or stop() is called. Every start
 // of a clip is traced as "anim <path> <clip>".
-class SpriteAnimator : public Component {
+class SpriteAnimator : public ClipPlayer<SpriteClip> {
  public:
-  std::vector<SpriteClip> clips;
-  std::string defaultClip;  // empty: the first clip
-  bool playOnStart = true;  // start the default clip when the component starts
-
-  void playDefault();
   // Starts the clip from its first frame, also when it is playing already.
   // An unknown name is logged (once) and changes nothing.
-  void play(std::string_view name);
+  void play(std::string_view name) override;
   void stop();
   // True while a clip runs: a loop clip until stopped, a once-clip for
   // frames / fps seconds after it started.
@@ -33,9 +28,6 @@ class SpriteAnimator : public Component {
   // Index of the frame shown now in the current clip.
   int currentFrame() const;
 
-  const SpriteClip* findClip(std::string_view name) const;
-
-  void start() override;
   void update() override;
   // Until the clip shows its next frame.
   double nextChangeIn() const override;

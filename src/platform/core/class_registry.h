@@ -102,9 +102,11 @@ class ClassBuilder {
 
   // A setting naming clips of the animator A on the component's own object
   // (clipFieldOf).
-  template <class A, class V>
-  ClassBuilder& clip(const char* name, V T::*member) {
-    info_.fields.push_back(clipFieldOf<A>(name, member));
+  template <class A, class V, class Base>
+  ClassBuilder& clip(const char* name, V Base::*member) {
+    static_assert(std::is_base_of_v<Base, T>, "the setting belongs to another class");
+    V T::*own = member;
+    info_.fields.push_back(clipFieldOf<A>(name, own));
     return *this;
   }
 
