@@ -3,6 +3,7 @@
 // new-game button, its dialog with the picture, and opens the Android link
 // behind the parental gate.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -137,6 +138,32 @@ TEST_F(PromoPlayerTest, SecondStartOffersTheNewGameAndOpensItsAndroidLink) {
   int sx = int(640 + (40 - 256) * px), sy = int(360 - (60 + 128 - 20) * px);
   const std::uint8_t* got = pixel(*shot, sx, sy);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(got[k]), int(want[k]), 24) << "channel " << k;
+}
+
+// The browser build's page, served on loopback, reads the server's answers
+// across origins; a page anywhere else does not.
+TEST(PromoServerTest, LetsPagesOnLoopbackReadItsAnswers) {
+  PromoServer server;
+  ASSERT_FALSE(server.origin().empty());
+  httplib::Client client(server.origin());
+  struct Case {
+    const char* origin;  // nullptr: no Origin header
+    bool allowed;
+  };
+  for (Case c : {Case{"http://127.0.0.1:8080", true}, Case{"http://localhost:5173", true},
+                 Case{"http://[::1]:9000", true}, Case{"http://127.0.0.1", true},
+                 Case{"http://example.org", false}, Case{"http://127.0.0.1.example.org", false},
+                 Case{"https://localhost:8080", false}, Case{"http://127.0.0.1:", false},
+                 Case{"http://127.0.0.1:80x", false}, Case{"http://127.0.0.1.2", false},
+                 Case{"http://128.0.0.1", false}, Case{nullptr, false}}) {
+    httplib::Headers headers;
+    if (c.origin) headers.emplace("Origin", c.origin);
+    auto res = client.Get("/brackenfold.html", headers);
+    ASSERT_TRUE(res) << (c.origin ? c.origin : "no origin");
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "")
+        << (c.origin ? c.origin : "no origin");
+  }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "app/input_recorder.h"
 
-#include <charconv>
 #include <iostream>
 
 #include "app/scripted_input.h"
+#include "platform/services/number_chars.h"
 
 namespace pb {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 template <class T>
 std::string exact(T v) {
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  auto [end, ec] = numberToChars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 

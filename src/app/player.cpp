@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -9,6 +13,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/browser_loop.h"
 #include "app/frame_step.h"
 #include "app/headless_loop.h"
 #include "app/player_options.h"
@@ -113,6 +118,24 @@ class Player {
   }
 
  private:
+#if defined(__EMSCRIPTEN__)
+  // In a browser the page runs the frames after main has returned; the page
+  // learns of the game's end from Module.onGameEnded.
+  int runWindow() {
+    auto window = std::make_unique<WindowSession>(*engine_, *step_, opt_, started_);
+    if (!window->open(steady_.now())) return 1;
+    runBrowserLoop(std::move(window), steady_, [](const std::string& why) {
+      if (!why.empty()) std::cerr << "picturebook: " << why << "\n";
+      EM_ASM(
+          {
+            if (Module.onGameEnded) Module.onGameEnded(UTF8ToString($0));
+          },
+          why.c_str());
+    });
+    return 0;
+  }
+  SteadyWindowClock steady_;
+#else
   int runWindow() {
     WindowSession window(*engine_, *step_, opt_, started_);
     SteadyWindowClock steady;
@@ -121,6 +144,7 @@ class Player {
     runWindowLoop(window, clock, hooks_.beforeEvents);
     return window.result();
   }
+#endif
 
   // A screenshot of a frame the run never reached is an error, not silence.
   bool screenshotsReached() const {
@@ -177,7 +201,13 @@ int runPlayer(const std::vector<std::string>& args, const PlayerHooks& hooks) {
     return 0;
   }
   try {
-    return Player(options, hooks).run();
+    auto player = std::make_unique<Player>(options, hooks);
+    int code = player->run();
+#if defined(__EMSCRIPTEN__)
+    // A page's window runs on after main has returned; its player stays with it.
+    if (!options.headless && code == 0) player.release();
+#endif
+    return code;
   } catch (const SceneError& e) {
     reportSceneError(options, e.what());
   } catch (const InputError& e) {

@@ -1,6 +1,6 @@
 #include "app/player_options.h"
 
-#include <charconv>
+#include "platform/services/number_chars.h"
 
 #include "platform/core/engine.h"
 
@@ -13,7 +13,7 @@ constexpr int kMaxScreenSide = 8192;
 template <class T>
 T number(const std::string& option, const std::string& text) {
   T value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, ec] = numberFromChars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size())
     throw UsageError(option + ": '" + text + "' is not a number");
   return value;

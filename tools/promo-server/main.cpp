@@ -7,6 +7,10 @@
 // Port 0 takes any free port. The first line on standard output is the
 // address it listens on. In .html and .php answers "{origin}" stands for that
 // address, so the settings answer can point at the server's own picture.
+// Pages served on loopback (the browser build, from scripts/web-test or a
+// developer's own server) may read the answers: a request from such a page's
+// origin is answered with Access-Control-Allow-Origin for it; pages
+// elsewhere get no such header.
 #include <httplib.h>
 
 #include <cctype>
@@ -56,6 +60,31 @@ int usage(const char* why) {
   return 2;
 }
 
+bool digitsOnly(const std::string& s, size_t most) {
+  if (s.empty() || s.size() > most) return false;
+  for (unsigned char c : s)
+    if (!std::isdigit(c)) return false;
+  return true;
+}
+
+// An http origin on this machine: 127.x.x.x, localhost or [::1], any port.
+bool loopbackOrigin(const std::string& origin) {
+  const std::string scheme = "http://";
+  if (origin.compare(0, scheme.size(), scheme) != 0) return false;
+  std::string rest = origin.substr(scheme.size());
+  size_t hostEnd = rest.compare(0, 5, "[::1]") == 0 ? 5 : rest.find(':');
+  std::string host = rest.substr(0, hostEnd);
+  if (hostEnd < rest.size() && (rest[hostEnd] != ':' || !digitsOnly(rest.substr(hostEnd + 1), 5)))
+    return false;
+  if (host == "localhost" || host == "[::1]") return true;
+  std::istringstream parts(host);
+  std::string part;
+  int n = 0;
+  while (std::getline(parts, part, '.'))
+    if (!digitsOnly(part, 3) || (n++ == 0 && part != "127")) return false;
+  return n == 4 && host.back() != '.';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +121,12 @@ int main(int argc, char** argv) {
     if (ext == ".html" || ext == ".php") replaceAll(body, "{origin}", origin);
     res.set_content(body, contentType(file));
   };
+  server.set_post_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    if (!req.has_header("Origin")) return;
+    std::string from = req.get_header_value("Origin");
+    if (loopbackOrigin(from)) res.set_header("Access-Control-Allow-Origin", from);
+    res.set_header("Vary", "Origin");
+  });
   server.Get(".*", answer);
   server.Post("/script.php", answer);
   server.set_logger([](const httplib::Request& req, const httplib::Response& res) {

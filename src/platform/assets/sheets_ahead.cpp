@@ -7,6 +7,17 @@
 #include "platform/assets/picture_sheets.h"
 
 namespace pb {
+namespace {
+
+// A page in a browser has no threads of its own: there the sheets are
+// decoded when they are taken.
+#if defined(__EMSCRIPTEN__)
+constexpr std::launch kDecodeOn = std::launch::deferred;
+#else
+constexpr std::launch kDecodeOn = std::launch::async;
+#endif
+
+}  // namespace
 
 SheetsAhead::SheetsAhead(const AssetSource& content, const std::vector<std::string>& sheets) {
   // SDL_image sets itself up for PNG on first use; done here, before any
@@ -18,7 +29,7 @@ SheetsAhead::SheetsAhead(const AssetSource& content, const std::vector<std::stri
     if (!bytes) continue;
     Pending& p = pending_.emplace_back(Pending{sheet, std::move(*bytes), {}});
     const std::string& data = p.bytes;
-    p.surface = std::async(std::launch::async, [&data] {
+    p.surface = std::async(kDecodeOn, [&data] {
       SDL_Surface* surface = PictureSheets::decode(data);
       // A failed decode leaves SDL's error text in this thread's storage,
       // which SDL frees only for threads it made itself.

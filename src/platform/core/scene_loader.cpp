@@ -165,6 +165,20 @@ class SceneBuilder : public RefResolver {
   // `parentPath` is the parent's path and a '/', or the root's prefix.
   void readObject(const json& spec, GameObject* parent, const std::string& parentPath, bool tmpl,
                   int depth) {
+    std::string path = checkObject(spec, parent, parentPath, tmpl, depth);
+    GameObject& o = makeObject(spec["name"], parent, tmpl);
+    readPlacement(spec, o, path);
+    if (spec.contains("components")) readComponents(spec["components"], o, path);
+    if (spec.contains("children")) {
+      const json& kids = spec["children"];
+      if (!kids.is_array()) fail(path, "children: expected a list");
+      for (auto& k : kids) readObject(k, &o, path + "/", tmpl, depth + 1);
+    }
+  }
+
+  // What an object must be before anything of it is made; its path.
+  std::string checkObject(const json& spec, const GameObject* parent,
+                          const std::string& parentPath, bool tmpl, int depth) {
     if (!spec.is_object()) fail(parentPath + "?", "an object must be a JSON object");
     if (!spec.contains("name") || !spec["name"].is_string())
       fail(parentPath + "?", "every object needs a non-empty text 'name'");
@@ -178,7 +192,12 @@ class SceneBuilder : public RefResolver {
       fail(path, "'templates' is reserved for template references; rename the object");
     for (auto& [key, value] : spec.items())
       if (!kObjectKeys.count(key)) fail(path, "unknown key '" + key + "'");
+    return path;
+  }
 
+  // The object, in the tree below its parent (or the scene's roots or
+  // templates) and found by its name there.
+  GameObject& makeObject(const std::string& name, GameObject* parent, bool tmpl) {
     auto owned = std::make_unique<GameObject>(engine_, name);
     GameObject& o = *owned;
     (tmpl ? templates_ : objects_).push_back(std::move(owned));
@@ -192,6 +211,11 @@ class SceneBuilder : public RefResolver {
                                    : static_cast<const void*>(&objects_),
                             o.name()},
                     &o);
+    return o;
+  }
+
+  // Tag, active flag, position, scale and rotation.
+  void readPlacement(const json& spec, GameObject& o, const std::string& path) {
     // Reads one transform value; a field error gets the object's path.
     auto value = [&](const char* key, auto read) {
       try {
@@ -227,26 +251,23 @@ class SceneBuilder : public RefResolver {
       else
         o.localRotation_ = rawQuaternion(q[0], q[1], q[2], q[3]);
     }
-    if (spec.contains("components")) {
-      const json& comps = spec["components"];
-      if (!comps.is_array()) fail(path, "components: expected a list");
-      for (auto& cs : comps) {
-        if (!cs.is_object() || !cs.contains("kind") || !cs["kind"].is_string())
-          fail(path, "every component needs a text 'kind'");
-        std::string kind = cs["kind"];
-        const ClassInfo* info = ClassRegistry::instance().find(kind);
-        if (!info) fail(path, "unknown component kind", kind);
-        auto c = info->create();
-        c->info_ = info;
-        Component* raw = c.get();
-        o.attachComponent(std::move(c));
-        pending_.push_back({raw, &cs, path});
-      }
-    }
-    if (spec.contains("children")) {
-      const json& kids = spec["children"];
-      if (!kids.is_array()) fail(path, "children: expected a list");
-      for (auto& k : kids) readObject(k, &o, path + "/", tmpl, depth + 1);
+  }
+
+  // Makes each component by its kind; its settings are applied once every
+  // object of the file exists (references may point anywhere in it).
+  void readComponents(const json& comps, GameObject& o, const std::string& path) {
+    if (!comps.is_array()) fail(path, "components: expected a list");
+    for (auto& cs : comps) {
+      if (!cs.is_object() || !cs.contains("kind") || !cs["kind"].is_string())
+        fail(path, "every component needs a text 'kind'");
+      std::string kind = cs["kind"];
+      const ClassInfo* info = ClassRegistry::instance().find(kind);
+      if (!info) fail(path, "unknown component kind", kind);
+      auto c = info->create();
+      c->info_ = info;
+      Component* raw = c.get();
+      o.attachComponent(std::move(c));
+      pending_.push_back({raw, &cs, path});
     }
   }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/services/number_chars.h"
+
 namespace pb {
 namespace {
 
@@ -66,7 +68,7 @@ std::optional<float> parseDecimalFloat(std::string_view text) {
   }
   if (i != t.size()) return std::nullopt;
   float value = 0.0f;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  auto [end, ec] = floatFromChars(t.data(), t.data() + t.size(), value);
   if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -6,10 +6,14 @@
 
 #include "platform/services/log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace pb {
 namespace {
 
-constexpr int kBusyMs = 2;        // the longest a call waits for another program's lock
+constexpr int kBusyMs = 2;  // the longest a call waits for another program's lock
 
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
@@ -23,6 +27,32 @@ struct Statement {
     sqlite3_bind_text(stmt, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
   }
 };
+
+// A page's files live in memory; its preferences folder is copied to the
+// browser's IndexedDB after every saved change, so that a reload or a closed
+// tab loses nothing. A copy asked for while one runs follows it.
+void keepInBrowser() {
+#if defined(__EMSCRIPTEN__)
+  EM_ASM({
+    if (Module.pbPrefsSyncing) {
+      Module.pbPrefsSyncAgain = true;
+      return;
+    }
+    Module.pbPrefsSyncing = true;
+    var done = function(e) {
+      if (e) err("picturebook: the preferences cannot be kept in the browser: " + e);
+      if (Module.pbPrefsSyncAgain) {
+        Module.pbPrefsSyncAgain = false;
+        FS.syncfs(false, done);
+        return;
+      }
+      Module.pbPrefsSyncing = false;
+      Module.pbPrefsSynced = (Module.pbPrefsSynced || 0) + 1;
+    };
+    FS.syncfs(false, done);
+  });
+#endif
+}
 
 const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
@@ -91,8 +121,8 @@ StoreStatus SqlitePreferencesStore::open(PreferenceValues& values) {
   // Only a plain file is a store: SQLite would make its journal next to
   // whatever a link points at, and a device is no place for preferences.
   auto type = std::filesystem::symlink_status(file_, ec).type();
-  if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular &&
-      type != std::filesystem::file_type::none) {
+  if (type != std::filesystem::file_type::not_found &&
+      type != std::filesystem::file_type::regular && type != std::filesystem::file_type::none) {
     log_.error("preferences store " + file_.string() +
                " is not a regular file; keeping preferences in memory");
     return {StoreStatus::Kind::Failed, SQLITE_CANTOPEN, "not a regular file"};
@@ -285,14 +315,18 @@ StoreStatus SqlitePreferencesStore::write(const PreferenceChanges& changes) {
     return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   };
   rc = run();
-  if (rc != SQLITE_OK) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK)
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  else
+    keepInBrowser();
   return status(rc);
 }
 
 void SqlitePreferencesStore::compact() {
-  if (db_ && !readOnly_)
+  if (db_ && !readOnly_) {
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    keepInBrowser();
+  }
 }
-
 
 }  // namespace pb
