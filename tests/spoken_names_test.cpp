@@ -100,6 +100,7 @@ TEST(SpokenNames, TheHerdAnswersTheDogWithCallsAndNoNames) {
   EXPECT_TRUE(soundFrames(s, "Cow sounds/names/").empty());
 }
 
+#ifdef PB_VOICE_CLIPS_TOOL  // builds that carry the tool (not the browser's)
 // The build's check: a name missing in one language stops the build and says
 // where and in which language.
 TEST(SpokenNames, AVoiceClipMissingForALanguageFailsTheBuildNamingSceneObjectAndLanguage) {
@@ -131,6 +132,7 @@ TEST(SpokenNames, AVoiceClipMissingForALanguageFailsTheBuildNamingSceneObjectAnd
             "(sounds/names/ja/lamb.ogg is missing)\n");
   fs::remove_all(dir);
 }
+#endif
 
 }  // namespace
 }  // namespace pb::test
