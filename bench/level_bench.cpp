@@ -39,7 +39,7 @@ bool holdsKind(const json& object, const std::string& kind) {
 
 // The levels: the scenes of the manifest that carry the level's back button.
 std::vector<std::string> levels() {
-  const fs::path content = PB_SOURCE_CONTENT_DIR;
+  const fs::path content = PB_CONTENT_DIR;
   const json manifest = readJson(content / "manifest.json");
   std::vector<std::string> out;
   if (!manifest.is_object()) return out;
@@ -57,7 +57,7 @@ std::vector<std::string> levels() {
 
 EngineConfig levelConfig() {
   EngineConfig c = EngineConfig::quiet();
-  c.contentDir = PB_SOURCE_CONTENT_DIR;
+  c.contentDir = PB_CONTENT_DIR;
   return c;
 }
 

@@ -73,7 +73,7 @@ TITLE = b"Picture Book"
 if cases_arg:
     cases = cases_arg.split(",")
 else:
-    scenes = os.path.join(os.path.dirname(os.path.dirname(columns[0][1])), "content", "scenes")
+    scenes = os.path.join(os.path.dirname(columns[0][1]), "content", "scenes")
     levels = sorted(f[:-5] for f in os.listdir(scenes)
                     if f.endswith(".json") and f[:-5].lower() not in ("mainmenu", "loading"))
     cases = ["menu"] + levels + ["drag"]

@@ -66,7 +66,7 @@ constexpr float kNeighbourWithinMm = 40.0f;
 using pb::test::slurp;
 
 json sceneFile(const std::string& scene) {
-  return json::parse(slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "scenes" / (scene + ".json")));
+  return json::parse(slurp(fs::path(PB_CONTENT_DIR) / "scenes" / (scene + ".json")));
 }
 
 bool holdsKind(const json& object, const std::string& kind) {
@@ -80,7 +80,7 @@ bool holdsKind(const json& object, const std::string& kind) {
 // The levels: the scenes of the manifest that carry the level's back button.
 std::vector<std::string> levels() {
   const json manifest =
-      json::parse(slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "manifest.json"), nullptr, false);
+      json::parse(slurp(fs::path(PB_CONTENT_DIR) / "manifest.json"), nullptr, false);
   std::vector<std::string> out;
   if (!manifest.is_object()) return out;
   for (auto& name : manifest.value("scenes", json::array())) {
