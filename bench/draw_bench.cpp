@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game_levels.h"
 #include "platform/core/engine.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
@@ -25,10 +26,7 @@ namespace {
 std::string busiestLevel() {
   std::string best;
   size_t most = 0;
-  for (auto& entry : std::filesystem::directory_iterator(
-           std::filesystem::path(PB_CONTENT_DIR) / "scenes")) {
-    std::string name = entry.path().stem().string();
-    if (name == "MainMenu" || name == "Loading") continue;
+  for (const std::string& name : test::gameLevels(PB_CONTENT_DIR)) {
     EngineConfig c;
     c.contentDir = PB_CONTENT_DIR;
     c.quietLog = true;
