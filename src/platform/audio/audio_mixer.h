@@ -6,11 +6,12 @@
 #include <set>
 #include <string>
 
+#include "platform/core/fwd.h"
+
 struct Mix_Chunk;
 
 namespace pb {
 
-class Engine;
 class MixLimiter;
 struct MixerApi;
 
