@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "platform/services/log.h"
+#include "temp_dir.h"
 
 namespace pb {
 namespace {
@@ -24,17 +25,10 @@ namespace {
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("pb-prefs-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
     trace.setSink([this](const std::string& line) { lines.push_back(line); });
     log.setQuiet(true);
   }
-  void TearDown() override {
-    setImmutable(false);
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { setImmutable(false); }
 
   // Makes the folder one where no file can be made, even for root; false
   // when this system cannot.
@@ -68,7 +62,8 @@ class PreferencesTest : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir;
+  test::TempDir tmp_{"pb-prefs"};
+  std::filesystem::path dir = tmp_ / "prefs";  // not there until a store makes it
   Trace trace;
   Log log{trace};
   std::vector<std::string> lines;
