@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/assets/picture_decoder.h"
+#include "platform/core/engine.h"
 #include "platform/services/base64.h"
 #include "platform/services/log.h"
 
