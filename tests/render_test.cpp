@@ -14,6 +14,7 @@
 #include "platform/render/shape_renderer.h"
 #include "platform/services/log.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 
 namespace pb::test {
 namespace {
@@ -23,9 +24,6 @@ namespace {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("pb-render-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir / "scenes");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Rect left{0, 0, 10, 20}, right{10, 0, 10, 20};
@@ -34,7 +32,6 @@ class RenderTest : public ::testing::Test {
     IMG_SavePNG(s, (dir / "half.png").string().c_str());
     SDL_FreeSurface(s);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   // A 320x180 screen showing 32 x 18 world units around the origin.
   std::string scene(const std::string& objects) {
@@ -42,7 +39,8 @@ class RenderTest : public ::testing::Test {
       "components": [{"kind": "Camera", "orthographicSize": 9}]})" +
            (objects.empty() ? "" : ", " + objects) + "]}";
   }
-  std::filesystem::path dir;
+  TempDir tmp_{"pb-render"};
+  std::filesystem::path dir = tmp_.path();
 };
 
 bool near(glm::u8vec4 p, int r, int g, int b) {
@@ -414,7 +412,7 @@ TEST(CachedLayer, SlidesWithTheMenuCameraAndDrawsWhatAFreshDrawDraws) {
 // shows the same pixels as the renderer scaling, mirroring and turning it
 // itself, in its place; and the copy is made only when a form comes again.
 TEST(DrawnCopies, ShowTheSamePixelsAsDrawingThePictureItself) {
-  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  AssetSource content(PB_CONTENT_DIR);
   Trace trace;
   Log log(trace);
   struct Case {
