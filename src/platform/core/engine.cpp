@@ -17,7 +17,7 @@ Engine::Engine(EngineConfig config)
       random_(std::make_unique<Random>(config_.seed)),
       seeds_(std::make_unique<SeedSource>(config_.generatorSeed ? SeedSource(*config_.generatorSeed)
                                                                 : SeedSource())),
-      log_(trace_),
+      log_(trace_, config_.logSink),
       app_(trace_, log_),
       prefs_(nullptr),
       assets_(config_.contentDir.empty() ? AssetSource() : AssetSource(config_.contentDir)),
