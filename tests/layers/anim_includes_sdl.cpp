@@ -1,3 +1,3 @@
-// Compiled the way the engine's animations are; it must fail on the include:
+// Compiled the way the engine's anim folder is; it must fail on the include:
 // SDL is reached only from the back-end folders (*/sdl/) and the player.
 #include <SDL.h>
