@@ -19,7 +19,7 @@ namespace {
 constexpr long kHeadlessDefaultFrames = 600;
 }  // namespace
 
-int runHeadless(Engine& engine, FrameStep& step, const ScriptedInput& script,
+int runHeadless(Engine& engine, FrameStep& step, ScriptedInput& script,
                 const PlayerOptions& opt) {
   double dt = opt.fixedDt.value_or(1.0 / 60.0);
   // A scripted run sees every web answer and every picture decoded in the
