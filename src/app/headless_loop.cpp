@@ -8,6 +8,8 @@
 #include "app/frame_step.h"
 #include "app/player_options.h"
 #include "app/scripted_input.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/net/picture_worker.h"
@@ -29,6 +31,10 @@ int runHeadless(Engine& engine, FrameStep& step, ScriptedInput& script,
                                              : std::numeric_limits<double>::infinity();
   engine.service<HttpClient>().setWaitEachPoll(true, wait);
   engine.service<PictureWorker>().setWaitEachPoll(true, wait);
+  // The sounds go to a device that takes them and sends them nowhere.
+  auto& mixer = engine.service<AudioMixer>();
+  mixer.setDevice(std::make_unique<SilentAudioDevice>());
+  mixer.open();
   long frames = opt.frames.value_or(std::max(
       {kHeadlessDefaultFrames, script.lastFrame() + 1, step.lastScreenshotFrame() + 1}));
   // A recording ends with its last timed frame.

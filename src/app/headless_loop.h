@@ -17,7 +17,7 @@ struct PlayerOptions;
 // screenshots need (600 at least, kMostFramesUnasked at most), or up to a
 // recording's last timed frame.
 // Frames are drawn only for a screenshot, into an offscreen picture the size
-// of the screen. Returns the exit code: 0, 1 when a screenshot could not be
+// of the screen; sounds go to the silent device (audio_device.h). Returns the exit code: 0, 1 when a screenshot could not be
 // written, 3 when a component was switched off by an error.
 int runHeadless(Engine& engine, FrameStep& step, ScriptedInput& script,
                 const PlayerOptions& opt);

@@ -17,6 +17,7 @@
 #include "platform/assets/picture_sheets.h"
 #include "platform/assets/sheets_ahead.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/sdl/sdl_audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/net/picture_worker.h"
@@ -288,7 +289,9 @@ void WindowSession::draw() {
 void WindowSession::startLater() {
   if (startedLater_) return;
   startedLater_ = true;
-  engine_.service<AudioMixer>().open();
+  auto& mixer = engine_.service<AudioMixer>();
+  mixer.setDevice(std::make_unique<SdlAudioDevice>());
+  mixer.open();
   engine_.service<HttpClient>().hold(false);
 }
 
