@@ -37,7 +37,10 @@ inline void play(const std::string& text) {
   }
   EngineConfig config = EngineConfig::quiet();
   config.contentDir = PB_SOURCE_CONTENT_DIR;
-  if (auto seed = script.seed()) config.seed = config.generatorSeed = *seed;
+  if (auto seed = script.seed()) {
+    config.seed = *seed;
+    config.generatorSeed = *seed;
+  }
   Engine engine(config);
   if (auto now = script.startTime())
     if (auto when = parseDateTime(*now)) engine.service<DayClock>().set(*when);

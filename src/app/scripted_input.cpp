@@ -27,6 +27,7 @@ constexpr const char* kBlanks = " \t\r\v\f";
 
 // One line of a script: its words, and its number for the messages.
 struct Line {
+  explicit Line(const std::string& file) : label(file) {}
   const std::string& label;
   int number = 0;
   std::string_view text;  // without its comment
