@@ -65,6 +65,8 @@ TEST(ScriptedInputTest, NumbersAScriptCannotPlayAreRefusedWithTheLine) {
       {"now 2026-13-45 18:00:00", "'now 2026-13-45 18:00:00' is not a date-time"},
       {"1 down 0 10", "expected 'down|move <finger> <x> <y>'"},
       {"1 wiggle", "expected 'down|move"},
+      {"1 late web", "or 'late web <url>'"},
+      {"1 late net http://127.0.0.1/x", "expected 'late web <url>'"},
       {"1", "missing event after the frame number"},
   };
   for (auto& c : cases) {
@@ -96,6 +98,7 @@ TEST(ScriptedInputTest, NumbersAtTheirLimitsAreTaken) {
       {"size 16x8192", -1},
       {"seed 4294967295", -1},
       {"now 2026-12-24 18:00:00", -1},
+      {"12 late web http://127.0.0.1:8766/settings?x=1", 12},
   };
   for (auto& c : cases) {
     ScriptedInput s;

@@ -54,6 +54,10 @@ void InputRecorder::frameTime(long frame, double dt) {
   line(std::to_string(frame) + " dt " + exact(dt));
 }
 
+void InputRecorder::lateWeb(long frame, const std::string& url) {
+  line(std::to_string(frame) + " late web " + url);
+}
+
 void InputRecorder::line(const std::string& text) {
   out_ << text << '\n';
   out_.flush();

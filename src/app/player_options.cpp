@@ -43,6 +43,8 @@ std::string playerHelp() {
                                                         above 0, at most 1)
                              <frame> size <w>x<h>      (screen size from then on,
                                                         at most 8192 a side)
+                             <frame> late web <url>    (a recording's: the request
+                                                        failed as too late)
                            pixels, origin top left; '#' starts a comment; a
                            recording's header lines: seed <n>, size <w>x<h>,
                            now <Y-M-D h:m:s>, used unless the command line

@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input_state.h"
 #include "platform/input/touch_tracker.h"
+#include "platform/net/http_client.h"
 #include "platform/services/date_time.h"
 #include "platform/services/number_chars.h"
 #include "platform/ui/screen_point.h"
@@ -160,6 +161,12 @@ void readSize(const Line& l, ScriptedInput::Event& e) {
   e.pos = glm::vec2(screenSize(l, l.words[2], 1));
 }
 
+void readLate(const Line& l, ScriptedInput::Event& e) {
+  if (l.words[2] != "web") throw l.bad("expected 'late web <url>'");
+  e.kind = ScriptedInput::Event::LateWeb;
+  e.path = std::string(l.words[3]);
+}
+
 // A tap on a screen point when both words are numbers, else on an object
 // whose path is the rest of the line (object names may hold spaces).
 void readTap(const Line& l, ScriptedInput::Event& e) {
@@ -175,7 +182,7 @@ void readTap(const Line& l, ScriptedInput::Event& e) {
 constexpr EventKind kEventKinds[] = {
     {"down", 5, readFinger}, {"move", 5, readFinger}, {"up", 3, readUp},
     {"back", 2, readBack},   {"dt", 3, readDt},       {"size", 3, readSize},
-    {"tap", 0, readTap},
+    {"tap", 0, readTap},     {"late", 4, readLate},
 };
 
 // What a header line sets.
@@ -216,7 +223,7 @@ ScriptedInput::Event readEvent(const Line& l) {
   }
   throw l.bad(
       "expected 'down|move <finger> <x> <y>', 'up <finger>', 'back', 'tap <x> <y>', "
-      "'tap <object path>', 'dt <seconds>' or 'size <w>x<h>'");
+      "'tap <object path>', 'dt <seconds>', 'size <w>x<h>' or 'late web <url>'");
 }
 
 }  // namespace
@@ -400,6 +407,9 @@ bool ScriptedInput::apply(long frame, TouchTracker& touches, Engine& engine) {
         back = true;
         break;
       case Event::Dt:
+        break;
+      case Event::LateWeb:
+        engine.service<HttpClient>().lateInNextPoll(e.path);
         break;
       case Event::Size:
         engine.input().screenWidth = static_cast<int>(e.pos.x);

@@ -25,10 +25,13 @@ struct InputError : std::runtime_error {
 //   <frame> down|move <finger> <x> <y>   <frame> up <finger>   <frame> back
 //   <frame> tap <x> <y>                  <frame> tap <object path>
 //   <frame> dt <seconds>                 <frame> size <w>x<h>
+//   <frame> late web <url>
 // A tap is a finger down in its frame and up two frames later; a tap on an
 // object lands on the screen point of its collider centre. A dt line gives
 // that frame's time step (above 0, at most kMaxFrameTime), a size line the
-// screen size from that frame on (1 to kMaxScreenSide pixels a side).
+// screen size from that frame on (1 to kMaxScreenSide pixels a side), a
+// late web line a request a recorded window gave up on in that frame, which
+// the replay gives up on too.
 // Lines without a frame number are a recording's header:
 //   seed <n>    size <w>x<h>    now <Y-M-D h:m:s>
 // (its size as the command line's: kMinScreenSide to kMaxScreenSide).
@@ -77,7 +80,7 @@ class ScriptedInput {
 
   struct Event {
     long frame = 0;
-    enum Kind { Down, Move, Up, Back, Size, Dt, TapAt, TapObject } kind = Back;
+    enum Kind { Down, Move, Up, Back, Size, Dt, LateWeb, TapAt, TapObject } kind = Back;
     int finger = 0;
     glm::vec2 pos{0.0f};
     double dt = 0.0;
