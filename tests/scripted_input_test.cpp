@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/input_recorder.h"
 #include "platform/core/engine.h"
 #include "platform/core/input_state.h"
 #include "platform/input/camera.h"
 #include "platform/input/touch_tracker.h"
+#include "platform/net/fake_http_transport.h"
+#include "platform/net/http_client.h"
 #include "platform/physics/collider.h"
 #include "scene_fixture.h"
 
@@ -67,6 +70,8 @@ TEST(ScriptedInputTest, NumbersAScriptCannotPlayAreRefusedWithTheLine) {
       {"1 wiggle", "expected 'down|move"},
       {"1 late web", "or 'late web <url>'"},
       {"1 late net http://127.0.0.1/x", "expected 'late web <url>'"},
+      {"1 late web http://127.0.0.1/x%2", "not a recorded web address (a cut %XX)"},
+      {"1 late web http://127.0.0.1/x%zz", "not a recorded web address (a bad %XX)"},
       {"1", "missing event after the frame number"},
   };
   for (auto& c : cases) {
@@ -162,6 +167,42 @@ TEST(ScriptedInputTest, AScriptPlaysAlikeInFrameOrderAndOutOfIt) {
   EXPECT_NE(std::find(fromFile.begin(), fromFile.end(), "4 back"), fromFile.end());
   // Frame 6 was passed over: its finger never lands.
   for (auto& s : fromFile) EXPECT_EQ(s.find(" 1 0 "), std::string::npos) << s;
+}
+
+// A web address a recording names (the banner's come from its server) is
+// read back exactly, whatever it holds, and never becomes lines of its own;
+// played, it fails that request in its frame though its answer is there.
+TEST(ScriptedInputTest, ALateWebAddressReadsBackExactlyAndFailsItsRequest) {
+  const fs::path file = fs::temp_directory_path() /
+                        ("pb-late-" + std::to_string(::getpid()) + ".txt");
+  for (const std::string url :
+       {"http://127.0.0.1:9/a b", "http://127.0.0.1:9/x\n0 back", "http://127.0.0.1:9/#f",
+        "http://127.0.0.1:9/%41%zz", "http://127.0.0.1:9/\xC3\xBC\t\r"}) {
+    SCOPED_TRACE(url);
+    {
+      InputRecorder recorder(file, 1, {800, 600}, "2026-12-24 18:00:00", "Farm");
+      recorder.lateWeb(3, url);
+      recorder.frameTime(3, 0.01);
+    }
+    auto script = ScriptedInput::fromFile(file);
+    EXPECT_EQ(script.lastFrame(), 3);
+    Engine engine(EngineConfig::quiet());
+    auto fake = std::make_unique<FakeHttpTransport>();
+    FakeHttpTransport::Answer answer;
+    answer.body = "answer";
+    fake->answer(url, answer);
+    auto& http = engine.service<HttpClient>();
+    http.setTransport(std::move(fake));
+    http.setWaitEachPoll(true);
+    auto request = http.get(url);
+    TouchTracker touches;
+    for (long frame = 0; frame < 3; ++frame) EXPECT_FALSE(script.apply(frame, touches, engine));
+    script.apply(3, touches, engine);
+    engine.step(1.0 / 60.0);
+    ASSERT_TRUE(request->done());
+    EXPECT_EQ(request->error(), "no answer within the frame");
+  }
+  fs::remove(file);
 }
 
 TEST(ScriptedInputTest, EventsReachTheirFramesAndTapsLiftTwoFramesLater) {

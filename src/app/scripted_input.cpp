@@ -161,10 +161,28 @@ void readSize(const Line& l, ScriptedInput::Event& e) {
   e.pos = glm::vec2(screenSize(l, l.words[2], 1));
 }
 
+// The address as the recording wrote it, with %XX for the bytes that
+// cannot stand in a word.
 void readLate(const Line& l, ScriptedInput::Event& e) {
   if (l.words[2] != "web") throw l.bad("expected 'late web <url>'");
   e.kind = ScriptedInput::Event::LateWeb;
-  e.path = std::string(l.words[3]);
+  std::string_view w = l.words[3];
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  for (size_t i = 0; i < w.size(); ++i) {
+    if (w[i] != '%') {
+      e.path += w[i];
+      continue;
+    }
+    if (i + 2 >= w.size())
+      throw l.bad("'" + std::string(w) + "' is not a recorded web address (a cut %XX)");
+    int hi = digit(w[i + 1]), lo = digit(w[i + 2]);
+    if (hi < 0 || lo < 0)
+      throw l.bad("'" + std::string(w) + "' is not a recorded web address (a bad %XX)");
+    e.path += char(hi * 16 + lo);
+    i += 2;
+  }
 }
 
 // A tap on a screen point when both words are numbers, else on an object
