@@ -54,7 +54,7 @@ void BM_TapsInOneFrame(benchmark::State& state) {
     text += "1 tap " + std::to_string(100 + i % 1000) + " " + std::to_string(100 + i / 1000 % 500) +
             "\n";
   EngineConfig c = EngineConfig::quiet();
-  c.contentDir = PB_SOURCE_CONTENT_DIR;
+  c.contentDir = PB_CONTENT_DIR;
   Engine engine(c);
   engine.input().screenWidth = 1280;
   engine.input().screenHeight = 720;

@@ -36,7 +36,7 @@ inline void play(const std::string& text) {
     return;
   }
   EngineConfig config = EngineConfig::quiet();
-  config.contentDir = PB_SOURCE_CONTENT_DIR;
+  config.contentDir = PB_CONTENT_DIR;
   if (auto seed = script.seed()) {
     config.seed = *seed;
     config.generatorSeed = *seed;

@@ -13,8 +13,9 @@
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/net/picture_worker.h"
-#include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl/offscreen_target.h"
+#include "platform/render/sdl/sdl_renderer.h"
 
 namespace pb {
 namespace {
@@ -44,7 +45,7 @@ int runHeadless(Engine& engine, FrameStep& step, ScriptedInput& script,
   std::unique_ptr<Renderer> drawer;
   if (!opt.screenshots.empty()) {
     target = std::make_unique<OffscreenTarget>(opt.width, opt.height);
-    drawer = std::make_unique<Renderer>(engine, target->renderer());
+    drawer = std::make_unique<SdlRenderer>(engine, target->renderer());
   }
   bool ok = true;
   for (long i = 0; i < frames; ++i) {

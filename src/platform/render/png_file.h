@@ -1,14 +1,16 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
-struct SDL_Surface;
+#include "platform/assets/picture_codec.h"
 
 namespace pb {
 
-// Writes a picture as a PNG file. Screenshots favour speed over size: the
-// fastest compression, one cheap row filter. False when the file cannot be
-// written, with the reason in SDL_GetError.
-bool writePng(SDL_Surface* surface, const std::filesystem::path& file);
+// Writes rows of RGBA pixels as a PNG file. Screenshots favour speed over
+// size: the fastest compression, one cheap row filter. False when the file
+// cannot be written, with the reason in `why` (if given).
+bool writePng(const RgbaRows& rows, const std::filesystem::path& file,
+              std::string* why = nullptr);
 
 }  // namespace pb
