@@ -1,6 +1,7 @@
 #include "platform/input/gesture_recognizer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "platform/core/class_registry.h"
@@ -38,7 +39,8 @@ void GestureRecognizer::recognize(const std::vector<Touch>& touches, double now,
   if (!presses_.empty()) {
     std::unordered_set<int> listed;
     for (const Touch& t : touches) listed.insert(t.fingerId);
-    std::erase_if(presses_, [&](const auto& p) { return !listed.contains(p.first); });
+    for (auto it = presses_.begin(); it != presses_.end();)
+      it = listed.count(it->first) ? std::next(it) : presses_.erase(it);
   }
   const int fingers = static_cast<int>(touches.size());
   for (const Touch& t : touches) {
