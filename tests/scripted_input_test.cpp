@@ -180,7 +180,7 @@ TEST(ScriptedInputTest, ALateWebAddressReadsBackExactlyAndFailsItsRequest) {
         "http://127.0.0.1:9/%41%zz", "http://127.0.0.1:9/\xC3\xBC\t\r"}) {
     SCOPED_TRACE(url);
     {
-      InputRecorder recorder(file, 1, {800, 600}, "2026-12-24 18:00:00", "Farm");
+      InputRecorder recorder(file, 1, {800, 600}, "2026-12-24 18:00:00", "English", "Farm");
       recorder.lateWeb(3, url);
       recorder.frameTime(3, 0.01);
     }
@@ -203,6 +203,35 @@ TEST(ScriptedInputTest, ALateWebAddressReadsBackExactlyAndFailsItsRequest) {
     EXPECT_EQ(request->error(), "no answer within the frame");
   }
   fs::remove(file);
+}
+
+// A recording names the language it was played in; a replay speaks it.
+TEST(ScriptedInputTest, TheLanguageLineOfARecordingIsANameOfTheList) {
+  struct Case {
+    const char* line;
+    const char* language;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"language German", "German"},
+      {"language chinesesimplified", "ChineseSimplified"},
+      {"language Klingon", nullptr},
+      {"language Unknown", nullptr},
+  };
+  for (auto& c : cases) {
+    const std::string text = std::string(kRecordingMark) + "\n" + c.line + "\n0 dt 0.016\n";
+    if (c.language) {
+      EXPECT_EQ(ScriptedInput::fromText(text, "session.txt").language(), c.language) << c.line;
+      continue;
+    }
+    try {
+      ScriptedInput::fromText(text, "session.txt");
+      ADD_FAILURE() << "accepted: " << c.line;
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("session.txt:2: '"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("is not a system language"), std::string::npos);
+    }
+  }
+  EXPECT_FALSE(ScriptedInput::fromText("0 tap 1 1\n", "t").language());
 }
 
 TEST(ScriptedInputTest, EventsReachTheirFramesAndTapsLiftTwoFramesLater) {

@@ -208,6 +208,7 @@ struct Header {
   std::optional<std::uint32_t> seed;
   std::optional<glm::ivec2> size;
   std::optional<std::string> now;
+  std::optional<std::string> language;
 };
 
 // Reads a header line into `h`; false when the line is none.
@@ -222,6 +223,11 @@ bool readHeader(const Line& l, Header& h) {
     if (!parseDateTime(now))
       throw l.bad("'now " + now + "' is not a date-time such as 2026-12-24 18:00:00");
     h.now = now;
+  } else if (w[0] == "language" && w.size() == 2) {
+    auto language = parseLanguage(w[1]);
+    if (!language || *language == SystemLanguage::Unknown)
+      throw l.bad(quoted(w[1]) + " is not a system language (e.g. English, German, Japanese)");
+    h.language = languageName(*language);
   } else {
     return false;
   }
@@ -339,6 +345,7 @@ ScriptedInput ScriptedInput::read(std::unique_ptr<std::istream> in, const std::s
   s.seed_ = header.seed;
   s.size_ = header.size;
   s.now_ = header.now;
+  s.language_ = header.language;
   s.lines_->rewind();
   if (!inOrder) {
     while (s.lines_->next(text, l))

@@ -33,7 +33,7 @@ struct InputError : std::runtime_error {
 // late web line a request a recorded window gave up on in that frame, which
 // the replay gives up on too.
 // Lines without a frame number are a recording's header:
-//   seed <n>    size <w>x<h>    now <Y-M-D h:m:s>
+//   seed <n>    size <w>x<h>    now <Y-M-D h:m:s>    language <name>
 // (its size as the command line's: kMinScreenSide to kMaxScreenSide).
 // A recording (a file whose first line starts with kRecordingMark) may have
 // been cut off anywhere: its last line, if it does not end with a line
@@ -72,6 +72,8 @@ class ScriptedInput {
   std::optional<std::uint32_t> seed() const { return seed_; }
   std::optional<glm::ivec2> screenSize() const { return size_; }
   std::optional<std::string> startTime() const { return now_; }
+  // The system language the session was played in (a name of the list).
+  std::optional<std::string> language() const { return language_; }
   // The time step of `frame` if it has a dt line. Frames come in order, as
   // to apply, and a frame's time is asked for before it is applied.
   std::optional<double> frameTime(long frame);
@@ -108,6 +110,7 @@ class ScriptedInput {
   std::optional<std::uint32_t> seed_;
   std::optional<glm::ivec2> size_;
   std::optional<std::string> now_;
+  std::optional<std::string> language_;
   std::string label_;
   int tapFinger_ = 100;  // fingers the script's taps use, apart from its own
 };
