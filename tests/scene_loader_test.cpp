@@ -303,7 +303,7 @@ TEST(SceneLibraryTest, NamesComeFromTheManifestAndIgnoreCase) {
   std::ofstream(dir / "manifest.json") << R"({"scenes": ["MainMenu"]})";
   {
     EngineConfig c = EngineConfig::quiet();
-    c.contentDir = dir;
+    c.contentDir = dir.string();
     Engine engine(c);
     engine.loadSceneNow("mainmenu");
     EXPECT_EQ(engine.sceneName(), "MainMenu");
