@@ -48,7 +48,10 @@ int runHeadless(Engine& engine, FrameStep& step, const ScriptedInput& script,
              return target->savePng(file);
            }) &&
            ok;
-    if (engine.app().quitRequested()) break;
+    if (engine.app().quitRequested()) {
+      if (!opt.noQuit) break;
+      engine.app().withdrawQuit();  // the game stays where it is: in the menu
+    }
   }
   if (!ok) return 1;
   if (int failed = engine.componentFailures()) {
