@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl/offscreen_target.h"
+#include "platform/render/sdl/sdl_renderer.h"
 
 extern char** environ;
 
@@ -50,7 +51,7 @@ void drawLevel(benchmark::State& state, bool logic) {
   engine.loadSceneNow(level);
   engine.step(1.0 / 60.0);
   OffscreenTarget target(1280, 720);
-  Renderer renderer(engine, target.renderer());
+  SdlRenderer renderer(engine, target.renderer());
   renderer.draw(true);
   for (auto _ : state) {
     if (logic) engine.step(1.0 / 60.0);

@@ -1,8 +1,7 @@
-// The asset source: content paths, reads through SDL_RWops, limits, and the
-// scene manifest the build writes.
+// The asset source: content paths, reads through the platform's content
+// files, limits, and the scene manifest the build writes.
 #include "platform/assets/asset_source.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -70,12 +69,17 @@ TEST_F(AssetSourceTest, ReadsNoMoreThanTheLimit) {
   EXPECT_EQ(why, "longer than 4999 bytes");
 }
 
-TEST_F(AssetSourceTest, OpensAsSdlStreams) {
+TEST_F(AssetSourceTest, OpensContentFilesThatKnowTheirSizeAndReadToTheEnd) {
   write("content/sounds/x.bin", "abc");
-  SDL_RWops* in = AssetSource((dir / "content").string()).open("sounds/x.bin");
+  std::unique_ptr<ContentFile> in = AssetSource((dir / "content").string()).open("sounds/x.bin");
   ASSERT_NE(in, nullptr);
-  EXPECT_EQ(SDL_RWsize(in), 3);
-  SDL_RWclose(in);
+  EXPECT_EQ(in->size(), 3);
+  char got[8] = {};
+  EXPECT_EQ(in->read(got, 2), 2u);
+  EXPECT_EQ(in->read(got + 2, sizeof got - 2), 1u);
+  EXPECT_EQ(in->read(got, sizeof got), 0u) << "nothing after the end";
+  EXPECT_EQ(std::string(got), "abc");
+  EXPECT_EQ(AssetSource((dir / "content").string()).open("sounds/none.bin"), nullptr);
 }
 
 // The manifest tool the build runs.

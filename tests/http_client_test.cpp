@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "loopback_server.h"
+#include "platform/core/engine.h"
 #include "platform/net/fake_http_transport.h"
 
 namespace pb {

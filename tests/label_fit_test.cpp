@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/assets/asset_source.h"
-#include "platform/render/offscreen_target.h"
-#include "platform/render/texture_cache.h"
+#include "platform/render/sdl/offscreen_target.h"
+#include "platform/render/sdl/sdl_texture_cache.h"
 #include "platform/services/log.h"
 #include "platform/ui/markup.h"
 
@@ -71,7 +71,7 @@ TEST(LabelFit, EveryTranslatedLabelOfTheMenuFitsItsPanelInEveryLanguage) {
   Trace trace;
   Log log(trace);
   log.setQuiet(true);
-  TextureCache cache(target.renderer(), content, log);
+  SdlTextureCache cache(target.renderer(), content, log);
   for (const auto& [path, l] : found) {
     auto room = kRoom.find(roomOf(path));
     ASSERT_NE(room, kRoom.end()) << path << ": a translated label with no room measured for it";

@@ -7,10 +7,11 @@
 
 #include "platform/assets/asset_source.h"
 #include "platform/input/camera.h"
-#include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl/offscreen_target.h"
+#include "platform/render/sdl/sdl_renderer.h"
+#include "platform/render/sdl/sdl_texture_cache.h"
 #include "platform/render/shape_renderer.h"
-#include "platform/render/texture_cache.h"
 #include "platform/services/log.h"
 #include "scene_fixture.h"
 
@@ -59,7 +60,7 @@ TEST_F(RenderTest, HalfTurnAboutTheVerticalAxisMirrorsASprite) {
      "components": [{"kind": "SpriteRenderer", "picture": "half.png", "size": [4, 4], "flipX": true}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw();
   // Plain: centre (-8, 0) -> pixel (80, 90); 10 units = 100 px wide.
   EXPECT_TRUE(near(target.pixel(60, 90), 255, 0, 0));
@@ -82,7 +83,7 @@ TEST_F(RenderTest, NearerThingsCoverFartherOnesAndGradientsRunTopToBottom) {
                      "bottomColor": [1, 1, 1, 1]}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw();
   EXPECT_TRUE(near(target.pixel(160, 90), 255, 255, 0)) << "the near ellipse is on top";
   EXPECT_TRUE(near(target.pixel(10, 2), 0, 0, 255));
@@ -97,7 +98,7 @@ TEST_F(RenderTest, AnUnchangedFrameIsNotDrawnAgain) {
       scene(R"({"name": "Box", "components": [{"kind": "ShapeRenderer", "size": [2, 2]}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   EXPECT_TRUE(r.draw());
   s.frame();
   EXPECT_FALSE(r.draw());
@@ -115,7 +116,7 @@ TEST_F(RenderTest, ThingsAtOneDepthKeepTheSceneOrderWhenSwitchedOffAndOn) {
     {"name": "Above", "components": [{"kind": "ShapeRenderer", "size": [2, 2], "color": [0, 1, 0, 1]}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   auto centre = [&] {
     r.draw(true);
     return target.pixel(160, 90);
@@ -150,7 +151,7 @@ TEST_F(RenderTest, EveryBadPictureIsLoggedOnceAndOversizedOnesAreNotDecoded) {
   s.loadJson(scene(objects));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw();
   r.draw(true);
   for (const char* name : {"wide.png", "cut.png", "zero.png", "missing.png"}) {
@@ -175,7 +176,7 @@ TEST_F(RenderTest, HugeMeasuresAreClampedWhenDrawn) {
     {"name": "Note", "components": [{"kind": "PlainText", "text": "hi", "fontSize": 3e38}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw();
   SUCCEED();
 }
@@ -186,7 +187,7 @@ TEST_F(RenderTest, EmojiPicturesAreDrawnInColourFromTheBakedSheets) {
     {"kind": "SpriteRenderer", "picture": "🍎", "size": [12, 12]}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw();
   int red = 0;
   for (int y = 40; y < 140; y += 4)
@@ -209,7 +210,7 @@ TEST(MainMenuPicture, IsNotBlankAndShowsLevelPicturesWhereTheCameraSeesThem) {
   s.load("mainmenu");
   s.frames(2);
   OffscreenTarget target(1280, 720);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw(true);
   std::set<std::uint32_t> colours;
   for (int y = 0; y < 720; y += 16)
@@ -265,7 +266,7 @@ TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
     s.load(level);
     s.frame();
     OffscreenTarget layered(1280, 720);
-    Renderer r(s.engine(), layered.renderer());
+    SdlRenderer r(s.engine(), layered.renderer());
     for (int i = 0; i < 45; ++i) {
       s.frame();
       r.draw();
@@ -280,7 +281,7 @@ TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
         ++partial;
       }
       OffscreenTarget fresh(1280, 720);
-      Renderer anew(s.engine(), fresh.renderer());
+      SdlRenderer anew(s.engine(), fresh.renderer());
       anew.draw(true);
       ASSERT_EQ(differingPixels(layered, fresh), 0) << level << " frame " << i;
     }
@@ -290,7 +291,7 @@ TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
     s.object("Background/Sky").setLocalPosition({0, 60, 100});
     r.draw();
     OffscreenTarget fresh(1280, 720);
-    Renderer anew(s.engine(), fresh.renderer());
+    SdlRenderer anew(s.engine(), fresh.renderer());
     anew.draw(true);
     EXPECT_EQ(differingPixels(layered, fresh), 0) << level;
   }
@@ -305,7 +306,7 @@ TEST(CachedLayer, SlidesWithTheMenuCameraAndDrawsWhatAFreshDrawDraws) {
   s.load("MainMenu");
   s.frame();
   OffscreenTarget layered(1280, 720);
-  Renderer r(s.engine(), layered.renderer());
+  SdlRenderer r(s.engine(), layered.renderer());
   for (int i = 0; i < 40; ++i) {
     s.frame();
     r.draw();
@@ -320,7 +321,7 @@ TEST(CachedLayer, SlidesWithTheMenuCameraAndDrawsWhatAFreshDrawDraws) {
     r.draw();
     if (r.layeredCommands() > 20) ++slidFromLayer;
     OffscreenTarget fresh(1280, 720);
-    Renderer anew(s.engine(), fresh.renderer());
+    SdlRenderer anew(s.engine(), fresh.renderer());
     anew.draw(true);
     ASSERT_EQ(differingPixels(layered, fresh), 0)
         << "slide " << i << ", camera at x = " << camera.position().x;
@@ -342,14 +343,14 @@ TEST(DrawnCopies, ShowTheSamePixelsAsDrawingThePictureItself) {
   for (Case k : {Case{30, 20, 97, 61, 0, 0}, Case{50, 40, 77, 77, SDL_FLIP_HORIZONTAL, 29},
                  Case{12, 9, 132, 131, 0, -8}, Case{-20, 70, 40, 90, SDL_FLIP_VERTICAL, 720}}) {
     OffscreenTarget direct(200, 160), copied(200, 160);
-    TextureCache a(direct.renderer(), content, log), b(copied.renderer(), content, log);
+    SdlTextureCache a(direct.renderer(), content, log), b(copied.renderer(), content, log);
     const Picture* pa = a.picture("🐓");
     const Picture* pb = b.picture("🐓");
     ASSERT_TRUE(pa && pb);
     SDL_Rect at{k.x, k.y, k.w, k.h};
-    SDL_RenderCopyEx(direct.renderer(), pa->texture, nullptr, &at, k.quarterDegrees / 4.0, nullptr,
+    SDL_RenderCopyEx(direct.renderer(), sdlTexture(*pa), nullptr, &at, k.quarterDegrees / 4.0, nullptr,
                      SDL_RendererFlip(k.flip));
-    TextureCache::Form form{k.w, k.h, k.flip, k.quarterDegrees};
+    SdlTextureCache::Form form{k.w, k.h, k.flip, k.quarterDegrees};
     SDL_Point offset{0, 0};
     EXPECT_EQ(b.drawnCopy(*pb, form, &offset), nullptr) << "the first ask makes no copy";
     b.endFrame();
@@ -357,7 +358,7 @@ TEST(DrawnCopies, ShowTheSamePixelsAsDrawingThePictureItself) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(b.drawnCopy(*pb, form, &offset), copy) << "the copy is kept";
     SDL_Rect to{k.x + offset.x, k.y + offset.y, copy->width, copy->height};
-    SDL_RenderCopy(copied.renderer(), copy->texture, nullptr, &to);
+    SDL_RenderCopy(copied.renderer(), sdlTexture(*copy), nullptr, &to);
     SDL_RenderFlush(direct.renderer());
     SDL_RenderFlush(copied.renderer());
     EXPECT_EQ(differingPixels(direct, copied), 0)

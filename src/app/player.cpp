@@ -164,10 +164,7 @@ class Player {
   bool writeDump() {
     if (opt_.dumpScene.empty()) return true;
     std::ofstream out(opt_.dumpScene);
-    // Texts that are not valid UTF-8 (a scene file's name) are written with
-    // replacement characters rather than stopping the dump.
-    out << dumpScene(*engine_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-        << '\n';
+    out << dumpScene(*engine_) << '\n';
     out.flush();
     out.close();
     if (out.fail()) {
