@@ -30,7 +30,7 @@ btDbvtNode* joined(std::vector<btDbvtNode*>& nodes) {
 
 // Adds to the pair cache a pair of each body leaf met with the arriving proxy.
 struct PairWithBodies : btDbvt::ICollide {
-  PairWithBodies(btOverlappingPairCache& cache) : cache(cache) {}
+  explicit PairWithBodies(btOverlappingPairCache& cache) : cache(cache) {}
   void Process(const btDbvtNode* leaf) override {
     cache.addOverlappingPair(static_cast<btBroadphaseProxy*>(leaf->data), arrival);
   }
@@ -72,21 +72,24 @@ bool PhysicsWorld::Impl::addArrivals() {
   broadphase.m_deferedcollide = deferred;
 
   // The moving bodies in the order of Bullet's world, so that pairs come in
-  // the same order in every run.
-  btDbvt bodies;
+  // the same order in every run; their tree is made as the one above.
+  btDbvt moving;
+  leaves.clear();
   const btCollisionObjectArray& all = world.getCollisionObjectArray();
   for (int i = 0; i < all.size(); ++i) {
     if (all[i]->isStaticOrKinematicObject() || !all[i]->getBroadphaseHandle()) continue;
     auto* proxy = static_cast<btDbvtProxy*>(all[i]->getBroadphaseHandle());
-    bodies.insert(proxy->leaf->volume, proxy);
+    moving.m_root = nullptr;
+    leaves.push_back(moving.insert(proxy->leaf->volume, proxy));
   }
-  if (bodies.m_root) {
-    bodies.optimizeTopDown();
+  moving.m_root = joined(leaves);
+  if (moving.m_root) {
+    moving.optimizeTopDown();
     PairWithBodies pairs(*broadphase.getOverlappingPairCache());
     for (Volume* v : arriving) {
       auto* proxy = static_cast<btDbvtProxy*>(v->object->getBroadphaseHandle());
       pairs.arrival = proxy;
-      bodies.collideTV(bodies.m_root, proxy->leaf->volume, pairs);
+      moving.collideTV(moving.m_root, proxy->leaf->volume, pairs);
     }
   }
   arriving.clear();
