@@ -42,7 +42,7 @@ void play(pb::Engine& engine, pb::Renderer& drawer, pb::TouchTracker& fingers) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   pb::EngineConfig config = pb::EngineConfig::quiet();
-  config.contentDir = PB_SOURCE_CONTENT_DIR;
+  config.contentDir = PB_CONTENT_DIR;
   pb::Engine engine(config);
   engine.input().screenWidth = kWidth;
   engine.input().screenHeight = kHeight;

@@ -9,6 +9,7 @@
 #include "platform/audio/clip_length.h"
 #include "platform/audio/sound_source.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 
 namespace pb::test {
 namespace {
@@ -38,16 +39,13 @@ void writeWav(const std::filesystem::path& file, double seconds) {
 class SoundSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("pb-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directories(dir / "sounds");
     writeWav(dir / "sounds" / "moo.wav", 0.5);
     writeWav(dir / "sounds" / "pop.wav", 0.1);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir;
+  TempDir tmp_{"pb-audio"};
+  std::filesystem::path dir = tmp_.path();
 };
 
 TEST_F(SoundSourceTest, IsPlayingFollowsTheClipLengthOnTheGameClock) {
@@ -103,7 +101,7 @@ TEST_F(SoundSourceTest, UnreadableClipCountsAsSilentAndShort) {
 TEST_F(SoundSourceTest, EveryBadClipIsLoggedOnceAndNoReadIsUnbounded) {
   writeWav(dir / "sounds" / "cut.wav", 1.0);
   std::filesystem::resize_file(dir / "sounds" / "cut.wav", 44 + 8000);
-  std::ifstream ogg(std::filesystem::path(PB_SOURCE_CONTENT_DIR) / "sounds" / "click.ogg",
+  std::ifstream ogg(std::filesystem::path(PB_CONTENT_DIR) / "sounds" / "click.ogg",
                     std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(ogg)), std::istreambuf_iterator<char>());
   std::ofstream(dir / "sounds" / "cut.ogg", std::ios::binary)
@@ -204,7 +202,7 @@ TEST_F(SoundSourceTest, TheMixerKeepsItsRulesOnTheSilentDevice) {
 }
 
 TEST(ClipLength, ReadsTheGamesOggSounds) {
-  auto len = readClipLength(AssetSource(PB_SOURCE_CONTENT_DIR), "sounds/click.ogg");
+  auto len = readClipLength(AssetSource(PB_CONTENT_DIR), "sounds/click.ogg");
   ASSERT_TRUE(len.has_value());
   EXPECT_GT(*len, 0.01);
   EXPECT_LT(*len, 1.0);

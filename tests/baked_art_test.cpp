@@ -50,12 +50,12 @@ void strings(const json& node, const std::string& keyPart, bool under, std::set<
 }
 
 std::vector<std::string> gameScenes() {
-  std::ifstream in(fs::path(PB_SOURCE_CONTENT_DIR) / "manifest.json");
+  std::ifstream in(fs::path(PB_CONTENT_DIR) / "manifest.json");
   return json::parse(in)["scenes"].get<std::vector<std::string>>();
 }
 
 json sceneFile(const std::string& name) {
-  return json::parse(slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "scenes" / (name + ".json")));
+  return json::parse(slurp(fs::path(PB_CONTENT_DIR) / "scenes" / (name + ".json")));
 }
 
 class BakeTool : public ::testing::Test {
@@ -129,7 +129,7 @@ class GameArt : public ::testing::TestWithParam<std::string> {};
 TEST_P(GameArt, EveryPictureOfTheSceneIsBakedAndItDrawsFromTheSheets) {
   std::set<std::string> pictures;
   strings(sceneFile(GetParam()), "picture", false, pictures);
-  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  AssetSource content(PB_CONTENT_DIR);
   PictureSheets sheets(content);
   for (auto& p : pictures) {
     if (p.size() > 4 && p.substr(p.size() - 4) == ".png") continue;
@@ -152,9 +152,9 @@ TEST(SheetsAhead, TheMenuDrawnFromSheetsDecodedAheadIsTheSamePicture) {
   TestScene s;
   s.load("MainMenu");
   s.frames(2);
-  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  AssetSource content(PB_CONTENT_DIR);
   std::vector<std::string> sheets;
-  for (int i = 0; fs::exists(fs::path(PB_SOURCE_CONTENT_DIR) / "art" /
+  for (int i = 0; fs::exists(fs::path(PB_CONTENT_DIR) / "art" /
                              ("sheet-" + std::to_string(i) + ".png"));
        ++i)
     sheets.push_back("art/sheet-" + std::to_string(i) + ".png");
@@ -255,7 +255,7 @@ TEST(LabelFonts, EveryLabelTextOfTheScenesHasAFontWithAllItsCharacters) {
   for (auto& scene : gameScenes()) strings(sceneFile(scene), "text", false, texts);
   ASSERT_FALSE(texts.empty());
   OffscreenTarget target(64, 64);
-  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  AssetSource content(PB_CONTENT_DIR);
   Trace trace;
   Log log(trace);
   log.setQuiet(true);
@@ -274,7 +274,7 @@ TEST_F(BakeTool, TheLabelFontHoldsTheScenesCharactersAndTextsPickFontsByThem) {
   write("c/scenes/Parents.json", R"({"objects": [{"name": "a", "components": [
     {"kind": "UILabel", "text": "Родители"}, {"kind": "UILabel", "text": "保护者 2"}]}]})");
   fs::create_directories(dir / "c" / "fonts");
-  fs::copy_file(fs::path(PB_SOURCE_CONTENT_DIR) / "fonts" / "ComicNeue-Bold.otf",
+  fs::copy_file(fs::path(PB_CONTENT_DIR) / "fonts" / "ComicNeue-Bold.otf",
                 dir / "c" / "fonts" / "ComicNeue-Bold.otf");
   std::string cmd = std::string(PB_PYTHON) + " " + PB_LABEL_FONT_TOOL + " --content " +
                     (dir / "c").string() + " --source " + PB_CJK_FONT + " >/dev/null";

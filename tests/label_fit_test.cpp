@@ -60,14 +60,14 @@ void labels(const json& o, const std::string& parent, std::map<std::string, json
 }
 
 TEST(LabelFit, EveryTranslatedLabelOfTheMenuFitsItsPanelInEveryLanguage) {
-  std::ifstream in(std::string(PB_SOURCE_CONTENT_DIR) + "/scenes/MainMenu.json");
+  std::ifstream in(std::string(PB_CONTENT_DIR) + "/scenes/MainMenu.json");
   const json menu = json::parse(in);
   std::map<std::string, json> found;
   for (const auto& o : menu["objects"]) labels(o, "", found);
   ASSERT_GE(found.size(), kRoom.size());
 
   OffscreenTarget target(64, 64);
-  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  AssetSource content(PB_CONTENT_DIR);
   Trace trace;
   Log log(trace);
   log.setQuiet(true);

@@ -138,6 +138,44 @@ TEST_F(PlayerTest, AWindowTracesItsFirstFrameAndItsRenderer) {
       << rest;
 }
 
+// A run without a window has its own devices: it needs none of SDL's
+// drivers (asking for ones that do not exist changes nothing) and speaks
+// English whatever the machine's locale, unless told otherwise or replaying
+// a recording made in another language; a window takes the system's.
+TEST_F(PlayerTest, AHeadlessRunNeedsNoSdlDriverAndSpeaksEnglishUnlessTold) {
+  const std::string taps = "20 tap Dog\n";
+  const std::string recorded = std::string(pb::kRecordingMark) + "\nlanguage German\n" + taps;
+  const std::string german = "env -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 LANGUAGE=de ";
+  const std::string noDrivers =
+      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonexistent SDL_AUDIODRIVER=nonexistent ";
+  struct Case {
+    std::string env, args, script, name;
+  };
+  const Case cases[] = {
+      {german + noDrivers, "--headless", taps, "sounds/names/en/dog.ogg"},
+      {german + noDrivers, "--headless --language German", taps, "sounds/names/de/dog.ogg"},
+      {noDrivers, "--headless", recorded, "sounds/names/de/dog.ogg"},
+      {noDrivers, "--headless --language French", recorded, "sounds/names/fr/dog.ogg"},
+      {german, "", taps, "sounds/names/de/dog.ogg"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.env + c.args + "\n" + c.script);
+    fs::remove(dir / "shot.png");
+    auto input = write("input.txt", c.script);
+    std::string cmd = c.env + PB_PLAYER + " --promo-endpoint " + pb::test::refusingEndpoint() +
+                      " --prefs " + (dir / "prefs").string() + " " + c.args +
+                      " --scene Farm --frames 70 --fixed-dt 0.0166 --trace --input " +
+                      input.string() + " --screenshot " + (dir / "shot.png").string() + "@60 2>" +
+                      (dir / "err").string();
+    int status = std::system(cmd.c_str());
+    std::string err = slurp(dir / "err");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_TRUE(fs::exists(dir / "shot.png"));
+    EXPECT_NE(err.find(" sound Dog " + c.name + "\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("no sound"), std::string::npos) << err;
+  }
+}
+
 TEST_F(PlayerTest, BadScriptedInputNamesItsLine) {
   auto input = write("input.txt", "1 down 0 10 10\n2 wiggle\n");
   Outcome r = player("--headless --frames 5 --input " + input.string());

@@ -41,6 +41,35 @@ TEST(ScriptedInputTest, NumbersAScriptCannotPlayAreRefusedWithTheLine) {
   }
 }
 
+// A recording names the language it was played in; a replay speaks it.
+TEST(ScriptedInputTest, TheLanguageLineOfARecordingIsANameOfTheList) {
+  struct Case {
+    const char* line;
+    const char* language;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"language German", "German"},
+      {"language chinesesimplified", "ChineseSimplified"},
+      {"language Klingon", nullptr},
+      {"language Unknown", nullptr},
+  };
+  for (auto& c : cases) {
+    const std::string text = std::string(kRecordingMark) + "\n" + c.line + "\n0 dt 0.016\n";
+    if (c.language) {
+      EXPECT_EQ(ScriptedInput::fromText(text, "session.txt").language(), c.language) << c.line;
+      continue;
+    }
+    try {
+      ScriptedInput::fromText(text, "session.txt");
+      ADD_FAILURE() << "accepted: " << c.line;
+    } catch (const InputError& e) {
+      EXPECT_NE(std::string(e.what()).find("session.txt:2: '"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("is not a system language"), std::string::npos);
+    }
+  }
+  EXPECT_FALSE(ScriptedInput::fromText("0 tap 1 1\n", "t").language());
+}
+
 TEST(ScriptedInputTest, EventsReachTheirFramesAndTapsLiftTwoFramesLater) {
   Engine engine(EngineConfig::quiet());
   auto script = ScriptedInput::fromText("3 back\n1 tap 10 20\n1 down 0 5 5\n2 up 0\n", "t");

@@ -21,7 +21,8 @@ std::string point(glm::vec2 p) { return exact(p.x) + " " + exact(p.y); }
 }  // namespace
 
 InputRecorder::InputRecorder(const std::filesystem::path& file, std::uint32_t seed, glm::ivec2 size,
-                             const std::string& startTime, const std::string& scene)
+                             const std::string& startTime, const std::string& language,
+                             const std::string& scene)
     : file_(file), out_(file, std::ios::trunc) {
   if (!out_) throw InputError(file.string() + ": cannot be written");
   line(std::string(kRecordingMark) + " of a window session from scene " + scene +
@@ -30,6 +31,7 @@ InputRecorder::InputRecorder(const std::filesystem::path& file, std::uint32_t se
   line("seed " + std::to_string(seed));
   line("size " + std::to_string(size.x) + "x" + std::to_string(size.y));
   line("now " + startTime);
+  line("language " + language);
 }
 
 void InputRecorder::down(long frame, int finger, glm::vec2 pos) {

@@ -9,7 +9,7 @@
 namespace pb {
 
 // Writes a window session as scripted input (see scripted_input.h): the
-// header (seed, screen size, start time), then every finger and back-key
+// header (seed, screen size, start time, system language), then every finger and back-key
 // event under the number of the frame that takes it in, and each frame's
 // time step. Every line is flushed as it is written, so a session that ends
 // abruptly still leaves a file that replays up to its last frame.
@@ -17,7 +17,8 @@ class InputRecorder {
  public:
   // Creates `file` and writes the header; throws InputError if it cannot.
   InputRecorder(const std::filesystem::path& file, std::uint32_t seed, glm::ivec2 size,
-                const std::string& startTime, const std::string& scene);
+                const std::string& startTime, const std::string& language,
+                const std::string& scene);
 
   void down(long frame, int finger, glm::vec2 pos);
   void move(long frame, int finger, glm::vec2 pos);

@@ -44,18 +44,21 @@ std::string playerHelp() {
                              <frame> size <w>x<h>      (screen size from then on)
                            pixels, origin top left; '#' starts a comment; a
                            recording's header lines: seed <n>, size <w>x<h>,
-                           now <Y-M-D h:m:s>, used unless the command line
-                           gives --seed or --now (its size always)
+                           now <Y-M-D h:m:s>, language <name>, used unless the
+                           command line gives --seed, --now or --language
+                           (its size always)
   --record FILE            in the window: write the session as scripted input,
                            line by line, with each frame's time step, the seed,
-                           the screen size and the start time; replay it with
+                           the screen size, the start time and the language;
+                           replay it with
                            --headless --input FILE
   --screenshot FILE@FRAME  write that frame as PNG (repeatable)
   --dump-scene FILE        at exit, write the scene's objects as JSON
   --prefs DIR              preferences folder (default: the user's data folder)
   --platform KIND          android, iphone or other (default other)
   --language NAME          system language the game sees (e.g. German, Japanese,
-                           ChineseSimplified; default: the system's own)
+                           ChineseSimplified; default: the system's own in the
+                           window, English headless, a recording's when replayed)
   --seed N                 seed every random draw (the parental gate's digits too),
                            so a run repeats; default: fresh digits every launch
   --now "Y-M-D h:m:s"      local date-time the game starts at, e.g. "2026-12-24 18:00:00"

@@ -109,6 +109,13 @@ ScriptedInput ScriptedInput::fromText(const std::string& text, const std::string
       s.now_ = rest;
       continue;
     }
+    if (w[0] == "language" && w.size() == 2) {
+      auto language = parseLanguage(w[1]);
+      if (!language || *language == SystemLanguage::Unknown)
+        throw bad("'" + w[1] + "' is not a system language (e.g. English, German, Japanese)");
+      s.language_ = languageName(*language);
+      continue;
+    }
     Event e{};
     e.line = n;
     e.frame = whole(w[0], "frame");

@@ -27,7 +27,7 @@ struct InputError : std::runtime_error {
 // object lands on the screen point of its collider centre. A dt line gives
 // that frame's time step, a size line the screen size from that frame on.
 // Lines without a frame number are a recording's header:
-//   seed <n>    size <w>x<h>    now <Y-M-D h:m:s>
+//   seed <n>    size <w>x<h>    now <Y-M-D h:m:s>    language <name>
 // A recording (a file whose first line starts with kRecordingMark) may have
 // been cut off anywhere: its last line, if it does not end with a line
 // break, is left out.
@@ -49,6 +49,8 @@ class ScriptedInput {
   std::optional<std::uint32_t> seed() const { return seed_; }
   std::optional<glm::ivec2> screenSize() const { return size_; }
   std::optional<std::string> startTime() const { return now_; }
+  // The system language the session was played in (a name of the list).
+  std::optional<std::string> language() const { return language_; }
   // The time step of a frame that has a dt line.
   std::optional<double> frameTime(long frame) const;
   // The last frame with a dt line, or -1: a recording ends there.
@@ -70,6 +72,7 @@ class ScriptedInput {
   std::optional<std::uint32_t> seed_;
   std::optional<glm::ivec2> size_;
   std::optional<std::string> now_;
+  std::optional<std::string> language_;
   std::string label_;
   int tapFinger_ = 100;  // fingers the script's taps use, apart from its own
 };

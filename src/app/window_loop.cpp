@@ -177,7 +177,6 @@ bool WindowSession::open(double now) {
   for (auto& [sheet, pixels] : sheetsAhead->take())
     drawer_->textures().addDecodedSheet(sheet, std::move(pixels));
   sheetsAhead.reset();
-  engine_.app().setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   engine_.input().screenWidth = w;
@@ -185,7 +184,8 @@ bool WindowSession::open(double now) {
   recordedSize_ = {w, h};
   if (!opt_.record.empty()) {
     recorder_ = std::make_unique<InputRecorder>(opt_.record, *opt_.seed, recordedSize_,
-                                                formatDateTime(*opt_.now), opt_.scene);
+                                                formatDateTime(*opt_.now),
+                                                engine_.app().systemLanguage, opt_.scene);
     input_.record(recorder_.get());
     // As in the replay, each web answer is seen in the frame after it was
     // asked, or fails if it has not come within about a frame.

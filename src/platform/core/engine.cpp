@@ -14,7 +14,7 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
       random_(config_.seed),
       seeds_(config_.generatorSeed ? SeedSource(*config_.generatorSeed) : SeedSource()),
-      log_(trace_),
+      log_(trace_, config_.logSink),
       app_(trace_, log_),
       prefs_(nullptr),
       assets_(config_.contentDir.empty() ? AssetSource()

@@ -40,7 +40,9 @@ struct EngineConfig {
   std::uint32_t seed = 5489u;  // of the random service
   // Of the generators components make for themselves; empty: from the system.
   std::optional<std::uint32_t> generatorSeed;
-  bool quietLog = false;  // no SDL log output (tests)
+  bool quietLog = false;  // no log output (tests)
+  // Where the log's lines go (not owned, outlives the engine); none: standard error.
+  LogSink* logSink = nullptr;
   // The maker's promo server (banner settings, banner picture, sample
   // requests), without a trailing slash; by default the build's
   // PB_PROMO_ENDPOINT, the local server that scripts/run starts.
