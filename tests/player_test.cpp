@@ -216,12 +216,44 @@ TEST_F(PlayerTest, WhatARunCannotDoEndsItWithAClearErrorAndANonZeroCode) {
        "frame 10 was never reached (the run ended at frame 2)"},
       {"--screenshot " + (dir / "early.png").string() + "@-1", 2, "the frame must be 0 or more"},
       {"--size 9000x9000", 2, "out of range (16 to 8192 pixels a side)"},
+      // The write's own reason, not one an earlier call left behind.
+      {"--screenshot /proc/nope/x.png@1", 1,
+       "cannot write /proc/nope/x.png: No such file or directory\n"},
   };
   for (auto& c : cases) {
     Outcome r = player("--headless --frames 3 " + c.args);
     EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
   }
+}
+
+// Without --frames a run plays what its script and screenshots need, up to
+// a bound: further on it must be asked for.
+TEST_F(PlayerTest, ARunWithoutFramesIsBounded) {
+  struct Case {
+    std::string script;
+    std::string args;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"2147483647 back\n", "", 1,
+       "frame 2147483647 is past the 1000000 frames a run plays without --frames; give --frames "
+       "2147483648 to play it"},
+      {"999999 tap 5 5\n", "", 1, "frame 1000001 is past the 1000000 frames"},
+      {"# picturebook recording\n1000000 dt 0.1\n", "", 1, "frame 1000000 is past"},
+      {"", "--screenshot " + (dir / "far.png").string() + "@1000000", 2,
+       "frame 1000000 is past the 1000000 frames a run plays without --frames; give --frames "
+       "1000001 to reach it"},
+  };
+  for (auto& c : cases) {
+    auto input = write("input.txt", c.script);
+    Outcome r = player("--headless --input " + input.string() + " " + c.args);
+    EXPECT_EQ(r.code, c.code) << c.script << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << c.args << "\n" << r.err;
+  }
+  EXPECT_NE(player("--help").out.find("at most\n                           1000000"),
+            std::string::npos);
 }
 
 // A window asked for where there is no display: SDL would draw into memory

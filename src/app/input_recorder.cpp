@@ -18,6 +18,24 @@ std::string exact(T v) {
 
 std::string point(glm::vec2 p) { return exact(p.x) + " " + exact(p.y); }
 
+// An address as one word of a line: the banner's addresses come from its
+// server, so blanks, line breaks, '#' and bytes beyond ASCII are written as
+// %XX (and '%' too, so that the replay reads back exactly the address).
+std::string oneWord(const std::string& url) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c >= 0x7f || c == '#' || c == '%') {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  return out.empty() ? "%00" : out;
+}
+
 }  // namespace
 
 InputRecorder::InputRecorder(const std::filesystem::path& file, std::uint32_t seed, glm::ivec2 size,
@@ -54,6 +72,10 @@ void InputRecorder::size(long frame, glm::ivec2 size) {
 
 void InputRecorder::frameTime(long frame, double dt) {
   line(std::to_string(frame) + " dt " + exact(dt));
+}
+
+void InputRecorder::lateWeb(long frame, const std::string& url) {
+  line(std::to_string(frame) + " late web " + oneWord(url));
 }
 
 void InputRecorder::line(const std::string& text) {

@@ -11,7 +11,7 @@ namespace pb {
 // Writes a window session as scripted input (see scripted_input.h): the
 // header (seed, screen size, start time, system language), then every finger and back-key
 // event under the number of the frame that takes it in, and each frame's
-// time step. Every line is flushed as it is written, so a session that ends
+// time step, and the web requests that failed for coming too late. Every line is flushed as it is written, so a session that ends
 // abruptly still leaves a file that replays up to its last frame.
 class InputRecorder {
  public:
@@ -26,6 +26,8 @@ class InputRecorder {
   void back(long frame);
   void size(long frame, glm::ivec2 size);
   void frameTime(long frame, double dt);
+  // A web request that had no answer within the frame's wait.
+  void lateWeb(long frame, const std::string& url);
 
  private:
   void line(const std::string& text);

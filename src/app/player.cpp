@@ -67,6 +67,11 @@ class Player {
 
   int run() {
     if (!opt_.input.empty()) script_ = ScriptedInput::fromFile(opt_.input);
+    if (opt_.headless && !opt_.frames && script_.lastFrame() >= kMostFramesUnasked)
+      throw InputError(opt_.input.string() + ": frame " + std::to_string(script_.lastFrame()) +
+                       " is past the " + std::to_string(kMostFramesUnasked) +
+                       " frames a run plays without --frames; give --frames " +
+                       std::to_string(script_.lastFrame() + 1) + " to play it");
     // A replayed recording takes the seed, screen size, start time and
     // language it was made with; a session being recorded gets a seed and a start time of its
     // own, written down so that the replay repeats it.

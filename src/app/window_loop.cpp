@@ -118,6 +118,7 @@ WindowSession::WindowSession(Engine& engine, FrameStep& step, const PlayerOption
 WindowSession::~WindowSession() { close(); }
 
 void WindowSession::close() {
+  if (recorder_) engine_.service<HttpClient>().onLate({});
   drawer_.reset();
   engine_.service<AudioMixer>().close();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -190,6 +191,9 @@ bool WindowSession::open(double now) {
     // As in the replay, each web answer is seen in the frame after it was
     // asked, or fails if it has not come within about a frame.
     engine_.service<HttpClient>().setWaitEachPoll(true, kRecordedWaitSeconds);
+    engine_.service<HttpClient>().onLate([this](const std::string& url) {
+      recorder_->lateWeb(static_cast<long>(engine_.clock().frame), url);
+    });
     engine_.service<PictureWorker>().setWaitEachPoll(true, kRecordedWaitSeconds);
   }
   // Web requests wait until the first picture shows (see startLater).

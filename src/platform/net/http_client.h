@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -97,6 +98,14 @@ class HttpClient : public EngineSystem {
     waitEachPoll_ = wait;
     waitAtMost_ = atMost;
   }
+  // While a window records: called with the address of each request that
+  // fails for having no answer within the frame, in the frame it fails.
+  void onLate(std::function<void(const std::string& url)> late) { onLate_ = std::move(late); }
+  // A recording's replay: in the next poll one running request to `url`
+  // fails as it did in the window, for having no answer within the frame,
+  // even if its answer comes; the others are waited for as usual. So a
+  // request that ended right at the window's bound ends alike in both.
+  void lateInNextPoll(const std::string& url) { late_.push_back(url); }
   std::size_t running() const { return running_.size() + waiting_.size(); }
   // While held, requests wait (already in the trace as asked) and the
   // transport is not even made (libcurl not opened); the window holds them while it makes its first picture.
@@ -108,7 +117,9 @@ class HttpClient : public EngineSystem {
                                      std::optional<std::string> form, HttpKind kind);
   // Hands the request to the transport.
   void begin(const std::shared_ptr<HttpRequest>& r);
-  void take(std::vector<HttpTransport::Finished>& finished);
+  // Ends the requests `finished` names, except those in `late`.
+  void take(std::vector<HttpTransport::Finished>& finished,
+            const std::vector<const HttpRequest*>& late = {});
   void end(HttpRequest& r, std::string error);
   // Ends a running request before its transport does.
   void stop(HttpRequest& r, std::string error);
@@ -123,6 +134,8 @@ class HttpClient : public EngineSystem {
   bool held_ = false;
   bool waitEachPoll_ = false;
   double waitAtMost_ = std::numeric_limits<double>::infinity();
+  std::function<void(const std::string&)> onLate_;
+  std::vector<std::string> late_;  // to fail in the next poll
 };
 
 // In a routine: `co_await untilDone(request);` resumes in the first frame in
