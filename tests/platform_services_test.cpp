@@ -125,7 +125,8 @@ TEST(Log, LinesGoToTheSinkUnlessQuietAndToTheTraceAlways) {
   log.setQuiet(true);
   log.info("unseen");
   using Line = std::pair<LogLevel, std::string>;
-  EXPECT_EQ(sink.lines, (std::vector<Line>{{LogLevel::Info, "hello"}, {LogLevel::Error, "broken"}}));
+  EXPECT_EQ(sink.lines,
+            (std::vector<Line>{{LogLevel::Info, "hello"}, {LogLevel::Error, "broken"}}));
   EXPECT_EQ(traced, (std::vector<std::string>{"trace 0 log info hello", "trace 0 log error broken",
                                               "trace 0 log info unseen"}));
 

@@ -7,7 +7,7 @@ namespace pb {
 
 // What the player asks of the system around the game beyond the engine: the
 // program's and the user's folders, the system's browser or store, and a
-// message box for a game that cannot start. The SDL one is in services/sdl/.
+// message box for a game that cannot start. The window's is in services/sdl/.
 class HostSystem {
  public:
   virtual ~HostSystem() = default;
