@@ -4,7 +4,9 @@
 // pile). Each phase is timed on its own: reading the scene, putting
 // the colliders into the physics scene (the first sync, which the first step
 // or ray cast runs), the first physics step and a later one, and one ray
-// cast. Every phase must grow linearly with the count in every layout.
+// cast. Every phase must grow linearly with the count in every layout. The
+// same boxes as kinematic bodies are timed beside them: bodies still come in
+// one at a time, as Bullet takes them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,8 +22,9 @@ namespace {
 
 enum class Layout { Row, Rows, Square, Pile };
 
-// `count` objects with a 2-unit box collider each.
-std::string sceneOf(int count, Layout layout) {
+// `count` objects with a 2-unit box collider each (and a kinematic rigid body
+// when `bodies`).
+std::string sceneOf(int count, Layout layout, bool bodies = false) {
   int perRow = 1;
   double spacing = 3.0;
   switch (layout) {
@@ -35,7 +38,8 @@ std::string sceneOf(int count, Layout layout) {
     if (i) s += ",";
     s += R"({"name": "box)" + std::to_string(i) + R"(", "position": [)" +
          std::to_string((i % perRow) * spacing) + ", " + std::to_string((i / perRow) * spacing) +
-         R"(, 0], "components": [{"kind": "BoxCollider", "size": [2, 2, 2]}]})";
+         R"(, 0], "components": [{"kind": "BoxCollider", "size": [2, 2, 2]})" +
+         (bodies ? R"(, {"kind": "Rigidbody", "isKinematic": true})" : "") + "]}";
   }
   return s + "]}";
 }
@@ -47,9 +51,9 @@ double since(Clock::time_point t) {
 
 // One fresh engine per iteration; the benchmark's time is the sum of the
 // phases, each phase's mean is a counter of its own (seconds).
-void phases(benchmark::State& state, Layout layout) {
+void phases(benchmark::State& state, Layout layout, bool bodies = false) {
   const int count = static_cast<int>(state.range(0));
-  const std::string text = sceneOf(count, layout);
+  const std::string text = sceneOf(count, layout, bodies);
   double load = 0, add = 0, first = 0, later = 0, ray = 0;
   int hits = 0;
   for (auto _ : state) {
@@ -93,6 +97,8 @@ void BM_CollidersRow(benchmark::State& state) { phases(state, Layout::Row); }
 void BM_CollidersRows(benchmark::State& state) { phases(state, Layout::Rows); }
 void BM_CollidersSquare(benchmark::State& state) { phases(state, Layout::Square); }
 void BM_CollidersPile(benchmark::State& state) { phases(state, Layout::Pile); }
+void BM_KinematicBodiesRow(benchmark::State& state) { phases(state, Layout::Row, true); }
+void BM_KinematicBodiesSquare(benchmark::State& state) { phases(state, Layout::Square, true); }
 
 #define PB_COLLIDER_COUNTS \
   Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond)
@@ -100,6 +106,10 @@ BENCHMARK(BM_CollidersRow)->PB_COLLIDER_COUNTS;
 BENCHMARK(BM_CollidersRows)->PB_COLLIDER_COUNTS;
 BENCHMARK(BM_CollidersSquare)->PB_COLLIDER_COUNTS;
 BENCHMARK(BM_CollidersPile)->PB_COLLIDER_COUNTS;
+BENCHMARK(BM_KinematicBodiesRow)
+    ->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KinematicBodiesSquare)
+    ->Arg(5000)->Arg(10000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pb
