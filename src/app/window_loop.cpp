@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <string>
@@ -35,17 +36,39 @@ constexpr const char* kIconPicture = "🐤";
 // two looks at whether it is back.
 constexpr double kAwayWait = 0.2;
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// The session's message bus where a session without a bus address keeps it.
+bool sessionBusInRuntimeDir() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || !*runtime) return false;
+  std::error_code error;
+  return std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", error);
+}
+#endif
+
 // SDL's video. On X11 SDL opens an input method for typing text, which
 // reads and parses the locale's whole compose table (thousands of lines, a
 // good part of the start-up); the game has no text to type, so that input
 // method gets an empty table. Only while SDL starts: programs started later
 // (the browser for a link) see the environment as it was.
+//
+// SDL also connects to the session's message bus (to keep the screen saver
+// away). Where the session has none to give, the bus library would start
+// one by forking the game and running a launcher, while the game's other
+// threads (the art sheets decoding ahead) hold whatever locks they hold: a
+// child forked from threads that waits on such a lock never gets to run the
+// launcher, and SDL waits for it for ever. A bus started for the game alone
+// would have nobody on it to listen anyway, so without one the game goes
+// without.
 bool startVideo() {
 #if defined(__linux__) && !defined(__ANDROID__)
   bool composeSet = std::getenv("XCOMPOSEFILE") != nullptr;
   if (!composeSet) setenv("XCOMPOSEFILE", "/dev/null", 0);
+  bool busSet = std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr;
+  if (!busSet && !sessionBusInRuntimeDir()) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   if (!composeSet) unsetenv("XCOMPOSEFILE");
+  if (!busSet) unsetenv("DBUS_SESSION_BUS_ADDRESS");
   return ok;
 #else
   return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
