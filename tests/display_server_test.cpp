@@ -75,7 +75,7 @@ class Child {
     for (int i = 0; i < 150 && running(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (running()) ::kill(pid_, SIGKILL);
-    wait();
+    if (!exited_) ::waitpid(pid_, &status_, 0);
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -89,13 +89,28 @@ class Child {
     return !exited_;
   }
   // Waits for the end; the exit code, or -1 for a program that did not end
-  // by itself.
-  int wait() {
+  // by itself. One still running after `bound` is killed, and `hung` says
+  // so: a stuck helper fails the test instead of stalling it.
+  int wait(std::chrono::seconds bound = kLongestWait) {
     if (pid_ <= 0) return -1;
-    if (!exited_ && ::waitpid(pid_, &status_, 0) != pid_) return -1;
-    exited_ = true;
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (running() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (running()) {
+      hung = true;
+      ::kill(pid_, SIGKILL);
+      if (::waitpid(pid_, &status_, 0) == pid_) exited_ = true;
+      return -1;
+    }
+    if (!exited_) return -1;
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
   }
+  bool hung = false;
+
+  // How long anything the tests wait for may take: a player under the
+  // sanitizers on a loaded two-core machine starts many times slower than
+  // alone, and a wait that gives up early reads as a fault of the game.
+  static constexpr std::chrono::seconds kLongestWait{120};
 
  private:
   pid_t pid_ = -1;
@@ -146,9 +161,13 @@ class DisplayServer : public ::testing::Test {
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
     char ch;
-    while (xserver->started() && ::poll(&p, 1, 15000) == 1 && ::read(fds[0], &ch, 1) == 1 &&
-           ch != '\n')
+    const auto until = std::chrono::steady_clock::now() + Child::kLongestWait;
+    while (xserver->started() && std::chrono::steady_clock::now() < until &&
+           ::poll(&p, 1, 1000) >= 0) {
+      if (!(p.revents & (POLLIN | POLLHUP))) continue;
+      if (::read(fds[0], &ch, 1) != 1 || ch == '\n') break;
       number += ch;
+    }
     ::close(fds[0]);
     if (number.empty()) return std::nullopt;
     return ":" + number;
@@ -166,7 +185,7 @@ class DisplayServer : public ::testing::Test {
         std::map<std::string, std::string>{{"DISPLAY", display},
                                            {"XDG_RUNTIME_DIR", (dir / "run").string()}},
         dir / "weston.log");
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto until = std::chrono::steady_clock::now() + Child::kLongestWait;
     while (std::chrono::steady_clock::now() < until) {
       if (!weston->running()) return false;
       if (fs::exists(dir / "run" / kSocket)) return true;
@@ -182,10 +201,14 @@ class DisplayServer : public ::testing::Test {
     return std::string(given && *given ? std::string(given) + ":" : "") + "detect_leaks=0";
   }
 
-  // Runs xdotool on the X server and waits for it; its exit code.
+  // Runs xdotool on the X server and waits for it; its exit code (-1, and
+  // a line in its log, when it hung).
   int xdotool(std::vector<std::string> words) {
     words.insert(words.begin(), "xdotool");
-    return Child(words, {{"DISPLAY", display}}, dir / "xdotool.log").wait();
+    Child run(words, {{"DISPLAY", display}}, dir / "xdotool.log");
+    int code = run.wait();
+    if (run.hung) std::ofstream(dir / "xdotool.log", std::ios::app) << "xdotool hung\n";
+    return code;
   }
 
   // The id of the X server's window with this title, or "" when there is
@@ -207,13 +230,14 @@ class DisplayServer : public ::testing::Test {
   std::unique_ptr<Child> xserver, weston;
 };
 
-// Waits up to 30 s for `ready`; false if it never comes.
+// Waits for `ready`, asking every `every`, for as long as anything may
+// take; false if it never comes.
 template <class Ready>
-bool waitFor(Ready ready) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+bool waitFor(Ready ready, std::chrono::milliseconds every = std::chrono::milliseconds(20)) {
+  auto until = std::chrono::steady_clock::now() + Child::kLongestWait;
   while (!ready()) {
     if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(every);
   }
   return true;
 }
@@ -318,7 +342,7 @@ TEST_F(DisplayServer, ASceneErrorIsShownInAMessageBoxAndTheRunEndsWhenItIsClosed
     if (!player.running()) return true;
     box = windowNamed("Picture Book");
     return !box.empty();
-  }));
+  }, std::chrono::milliseconds(200)));
   ASSERT_FALSE(box.empty()) << "no message box (the X server needs its core fonts, xfonts-base, "
                                "to show one); the player ended: "
                             << slurp(log);
