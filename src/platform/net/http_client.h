@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -97,6 +98,11 @@ class HttpClient : public EngineSystem {
     waitAtMost_ = atMost;
   }
   std::size_t running() const { return running_.size() + waiting_.size(); }
+  // While requests run the client asks for a frame every frame, to poll
+  // them; over a transport that calls when a transfer ends (the browser's)
+  // it asks for none, and `wake` (the page's loop) is called instead.
+  void setWake(std::function<void()> wake);
+  double nextChangeIn() const override;
   // While held, requests wait (already in the trace as asked) and the
   // transport is not even made (libcurl not opened); the window holds them while it makes its first picture.
   // Letting go starts them, except those nobody holds any more.
@@ -119,6 +125,7 @@ class HttpClient : public EngineSystem {
   HttpLimits picture_;
   std::vector<std::shared_ptr<HttpRequest>> running_;
   std::vector<std::shared_ptr<HttpRequest>> waiting_;  // asked while held
+  std::function<void()> wake_;
   bool held_ = false;
   bool waitEachPoll_ = false;
   double waitAtMost_ = std::numeric_limits<double>::infinity();
@@ -127,7 +134,7 @@ class HttpClient : public EngineSystem {
 // In a routine: `co_await untilDone(request);` resumes in the first frame in
 // which the request has finished.
 inline detail::WaitAwaiter untilDone(std::shared_ptr<HttpRequest> request) {
-  return until([request] { return !request || request->done(); });
+  return untilPolled([request] { return !request || request->done(); });
 }
 
 }  // namespace pb

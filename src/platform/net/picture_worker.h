@@ -91,6 +91,8 @@ class PictureWorker : public EngineSystem {
   }
   void setBudget(double seconds) { budget_ = seconds; }
   std::size_t pending() const { return jobs_.size(); }
+  // While pictures are on their way the worker is polled every frame.
+  double nextChangeIn() const override { return jobs_.empty() ? Component::kNoChangeDue : 0.0; }
 
  private:
   std::shared_ptr<PictureJob> ask(std::shared_ptr<PictureJob> job);
@@ -114,7 +116,7 @@ class PictureWorker : public EngineSystem {
 // In a routine: `co_await untilDone(job);` resumes in the first frame in
 // which the picture is decoded, refused or dropped.
 inline detail::WaitAwaiter untilDone(std::shared_ptr<PictureJob> job) {
-  return until([job] { return !job || job->done(); });
+  return untilPolled([job] { return !job || job->done(); });
 }
 
 }  // namespace pb
