@@ -5,13 +5,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+// The tests also run under node (tests/web), whose file system is the
+// machine's but which has no processes to start or kill, no file flags and
+// no limit on a file's size: the tests that need one of those run on the
+// desktop only (PB_SYSTEM_TESTS).
+#if !defined(__EMSCRIPTEN__)
+#define PB_SYSTEM_TESTS 1
 #include <linux/fs.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -32,10 +40,13 @@ class PreferencesTest : public ::testing::Test {
     log.setQuiet(true);
   }
   void TearDown() override {
+#if PB_SYSTEM_TESTS
     setImmutable(false);
+#endif
     std::filesystem::remove_all(dir);
   }
 
+#if PB_SYSTEM_TESTS
   // Makes the folder one where no file can be made, even for root; false
   // when this system cannot.
   bool makeReadOnly() {
@@ -61,6 +72,7 @@ class PreferencesTest : public ::testing::Test {
     if (!on) std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
     return ok;
   }
+#endif
   std::vector<std::string> files() {
     std::vector<std::string> out;
     for (auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename());
@@ -127,6 +139,7 @@ TEST_F(PreferencesTest, KeysAndTextsComeBackWithTheirFullLength) {
   EXPECT_FALSE(p.hasKey(std::string("SoundOn\0", 8)));
 }
 
+#if PB_SYSTEM_TESTS
 TEST_F(PreferencesTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
   int pipefd[2];
   ASSERT_EQ(pipe(pipefd), 0);
@@ -152,6 +165,7 @@ TEST_F(PreferencesTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
   Preferences p(dir, log);
   EXPECT_EQ(p.getFloat("CameraXPos"), 640.0f);
 }
+#endif
 
 TEST_F(PreferencesTest, ADamagedFileIsSetAsideWithItsLogsAndReplacedByAnEmptyStore) {
   std::filesystem::create_directories(dir);
@@ -235,6 +249,7 @@ TEST_F(PreferencesTest, AWriteLockHeldByAnotherProgramDelaysOnlyTheWrite) {
   EXPECT_EQ(Preferences(dir, log).getInt("BannerStatus"), 4);
 }
 
+#if PB_SYSTEM_TESTS
 TEST_F(PreferencesTest, AStoreInAReadOnlyFolderIsReadAndWritesFailWithOneLine) {
   {
     Preferences p(dir, log);
@@ -306,6 +321,7 @@ TEST_F(PreferencesTest, ChangesAFullDiskHeldBackAreTriedAtExitAndNamedIfStillNot
   }
   signal(SIGXFSZ, oldHandler);
 }
+#endif
 
 // A store that is a link (here to /dev/null) or not a file at all is left
 // alone: nothing is made beside what it points at.
@@ -348,6 +364,7 @@ TEST_F(PreferencesTest, AStoreThatIsNotARegularFileIsNotOpened) {
   std::filesystem::remove_all(target);
 }
 
+#if PB_SYSTEM_TESTS
 TEST_F(PreferencesTest, AFullDiskLeavesNoHalfMadeStoreAndKeepsTheValuesInMemory) {
   std::filesystem::create_directories(dir);
   // No file may grow: the disk is full from SQLite's point of view.
@@ -368,6 +385,7 @@ TEST_F(PreferencesTest, AFullDiskLeavesNoHalfMadeStoreAndKeepsTheValuesInMemory)
   EXPECT_NE(lines[0].find("cannot be made"), std::string::npos) << lines[0];
   EXPECT_TRUE(files().empty());
 }
+#endif
 
 }  // namespace
 }  // namespace pb

@@ -43,6 +43,8 @@ std::unique_ptr<HttpTransport> platformHttpTransport() {
   return std::make_unique<FetchTransport>();
 }
 
+FetchTransport::FetchTransport() = default;
+
 FetchTransport::~FetchTransport() {
   for (auto& [id, t] : transfers_) close(*t);
 }

@@ -21,7 +21,7 @@ namespace pb {
 // need not poll while it waits.
 class FetchTransport : public HttpTransport {
  public:
-  FetchTransport() = default;
+  FetchTransport();
   FetchTransport(const FetchTransport&) = delete;
   FetchTransport& operator=(const FetchTransport&) = delete;
   ~FetchTransport() override;
