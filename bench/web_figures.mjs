@@ -103,8 +103,10 @@ try {
         console.log(`${name}, browser, ${what}: not measured (the promo port is taken)`);
         continue;
       }
+      // A first launch every time: a store of its own, so the banner is asked for.
+      const context = await browser.createBrowserContext();
       try {
-        const page = await browser.newPage();
+        const page = await context.newPage();
         await page.setViewport({ width: 1280, height: 800 });
         // The page's frames: the browser's main loop asks each one of requestAnimationFrame.
         await page.evaluateOnNewDocument(() => {
@@ -119,6 +121,7 @@ try {
         console.log(`${name}, browser, ${what}: ${await pageFigures(game)}`);
         await page.close();
       } finally {
+        await context.close();
         silent?.close();
       }
     }
