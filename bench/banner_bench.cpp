@@ -29,6 +29,7 @@
 #endif
 #include "platform/net/http_client.h"
 #include "platform/services/day_clock.h"
+#include "progressive_jpeg.h"
 #include "promo/more_game_holder.h"
 
 namespace pb {
@@ -37,56 +38,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A grey progressive JPEG of w x h pixels: a DC scan, then identical AC
-// scans that only end every block, as many as fit in `bytes`.
+// A grey progressive JPEG of w x h pixels of as many tiny scans as fit in
+// `bytes`.
 std::string hostileJpeg(int w, int h, std::size_t bytes) {
-  std::string b = {'\xff', '\xd8', '\xff', '\xdb', 0, 67, 0};
-  b.append(64, '\x01');
-  b += std::string{'\xff', '\xc2', 0, 11, 8, char(h >> 8), char(h), char(w >> 8), char(w), 1,
-                   1, 0x11, 0};
-  std::string dht = {'\xff', '\xc4', 0, 0, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                     0x00};
-  dht += std::string{0x10, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '\xe0', 0x00};
-  dht[3] = char(dht.size() - 2);
-  b += dht;
-  long blocks = long((w + 7) / 8) * long((h + 7) / 8);
-  auto scan = [&](bool dc) {
-    std::string s = {'\xff', '\xda', 0, 8, 1, 1, 0x00, char(dc ? 0 : 1), char(dc ? 0 : 63), 0};
-    std::uint32_t acc = 0;
-    int n = 0;
-    auto put = [&](std::uint32_t bits, int count) {
-      for (int i = count - 1; i >= 0; --i) {
-        acc = (acc << 1) | ((bits >> i) & 1);
-        if (++n == 8) {
-          s += char(acc);
-          if (acc == 0xff) s += '\0';
-          acc = 0;
-          n = 0;
-        }
-      }
-    };
-    for (long left = blocks; left > 0;) {
-      if (dc) {
-        put(0, 1);
-        --left;
-      } else if (left >= 16384) {
-        long run = std::min(left, 32767L);
-        put(0, 1);
-        put(std::uint32_t(run - 16384), 14);
-        left -= run;
-      } else {
-        put(2, 2);
-        --left;
-      }
-    }
-    if (n) put(0xff, 8 - n);
-    return s;
-  };
-  b += scan(true);
-  std::string ac = scan(false);
-  while (b.size() + ac.size() + 2 <= bytes) b += ac;
-  b += "\xff\xd9";
-  return b;
+  const std::vector<std::uint8_t> jpeg = test::ProgressiveJpeg(w, h).within(bytes);
+  return std::string(jpeg.begin(), jpeg.end());
 }
 
 // A 2048 x 2048 PNG of stripes (small as a file, large as pixels).

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "game_levels.h"
 #include "platform/core/engine.h"
-#include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl/offscreen_target.h"
+#include "platform/render/sdl/sdl_renderer.h"
+#include "temp_dir.h"
 
 extern char** environ;
 
@@ -24,12 +27,9 @@ namespace {
 std::string busiestLevel() {
   std::string best;
   size_t most = 0;
-  for (auto& entry : std::filesystem::directory_iterator(
-           std::filesystem::path(PB_SOURCE_CONTENT_DIR) / "scenes")) {
-    std::string name = entry.path().stem().string();
-    if (name == "MainMenu" || name == "Loading") continue;
+  for (const std::string& name : test::gameLevels(PB_CONTENT_DIR)) {
     EngineConfig c;
-    c.contentDir = PB_SOURCE_CONTENT_DIR;
+    c.contentDir = PB_CONTENT_DIR;
     c.quietLog = true;
     Engine e(c);
     e.loadSceneNow(name);
@@ -43,14 +43,14 @@ std::string busiestLevel() {
 
 void drawLevel(benchmark::State& state, bool logic) {
   EngineConfig c;
-  c.contentDir = PB_SOURCE_CONTENT_DIR;
+  c.contentDir = PB_CONTENT_DIR;
   c.quietLog = true;
   Engine engine(c);
   std::string level = busiestLevel();
   engine.loadSceneNow(level);
   engine.step(1.0 / 60.0);
   OffscreenTarget target(1280, 720);
-  Renderer renderer(engine, target.renderer());
+  SdlRenderer renderer(engine, target.renderer());
   renderer.draw(true);
   for (auto _ : state) {
     if (logic) engine.step(1.0 / 60.0);
@@ -68,7 +68,8 @@ BENCHMARK(BM_FrameAndDrawBusiestLevel1280x720)->Unit(benchmark::kMillisecond);
 // Start of the player to its first frame written as a picture (headless),
 // as a whole process; reports its peak memory.
 void BM_PlayerStartToFirstDrawnFrame(benchmark::State& state) {
-  std::string shot = (std::filesystem::temp_directory_path() / "pb-first-frame.png").string();
+  test::TempDir dir("pb-first-frame");
+  std::string shot = (dir / "frame.png").string();
   std::vector<std::string> args = {PB_PLAYER, "--headless",   "--frames",
                                    "1",       "--screenshot", shot + "@0"};
   std::vector<char*> argv;
@@ -91,7 +92,6 @@ void BM_PlayerStartToFirstDrawnFrame(benchmark::State& state) {
     peakKb = std::max(peakKb, long(usage.ru_maxrss));
   }
   state.counters["peak_MB"] = double(peakKb) / 1024.0;
-  std::filesystem::remove(shot);
 }
 BENCHMARK(BM_PlayerStartToFirstDrawnFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 

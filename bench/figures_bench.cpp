@@ -83,7 +83,7 @@ int dropNuts(Engine& engine, std::vector<GameObject*>& nuts) {
 
 void BM_FrameOfEveryFigureMoving(benchmark::State& state) {
   EngineConfig config = EngineConfig::quiet();
-  config.contentDir = PB_SOURCE_CONTENT_DIR;
+  config.contentDir = PB_CONTENT_DIR;
   Engine engine(config);
   engine.loadSceneText(busyScene(), "busy.json");
   std::vector<GameObject*> nuts;

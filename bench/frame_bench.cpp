@@ -9,6 +9,7 @@
 
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
+#include "temp_dir.h"
 
 extern char** environ;
 
@@ -64,7 +65,7 @@ BENCHMARK(BM_LoadSceneOf2000Objects)->Unit(benchmark::kMillisecond);
 
 // Start to first frame: the player runs one headless frame and exits.
 void BM_PlayerStartToFirstFrame(benchmark::State& state) {
-  auto prefs = std::filesystem::temp_directory_path() / "pb-bench-prefs";
+  test::TempDir prefs("pb-bench-prefs");
   std::string prefsArg = prefs.string();
   for (auto _ : state) {
     const char* argv[] = {PB_PLAYER, "--headless",     "--frames", "1",
@@ -81,7 +82,6 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
       break;
     }
   }
-  std::filesystem::remove_all(prefs);
 }
 BENCHMARK(BM_PlayerStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

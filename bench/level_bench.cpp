@@ -4,13 +4,10 @@
 // The busiest level must load in under 20 ms and run a frame in under 0.5 ms.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game_levels.h"
 #include "platform/core/engine.h"
 #include "platform/core/input_state.h"
 #include "platform/input/touch_tracker.h"
@@ -18,46 +15,12 @@
 namespace pb {
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-json readJson(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return json::parse(text.str(), nullptr, false);
-}
-
-bool holdsKind(const json& object, const std::string& kind) {
-  if (!object.is_object()) return false;
-  for (auto& c : object.value("components", json::array()))
-    if (c.is_object() && c.value("kind", "") == kind) return true;
-  for (auto& child : object.value("children", json::array()))
-    if (holdsKind(child, kind)) return true;
-  return false;
-}
-
 // The levels: the scenes of the manifest that carry the level's back button.
-std::vector<std::string> levels() {
-  const fs::path content = PB_SOURCE_CONTENT_DIR;
-  const json manifest = readJson(content / "manifest.json");
-  std::vector<std::string> out;
-  if (!manifest.is_object()) return out;
-  for (auto& name : manifest.value("scenes", json::array())) {
-    const json scene = readJson(content / "scenes" / (name.get<std::string>() + ".json"));
-    if (!scene.is_object()) continue;
-    for (auto& o : scene.value("objects", json::array()))
-      if (holdsKind(o, "GUIBackButton")) {
-        out.push_back(name);
-        break;
-      }
-  }
-  return out;
-}
+std::vector<std::string> levels() { return test::gameLevels(PB_CONTENT_DIR); }
 
 EngineConfig levelConfig() {
   EngineConfig c = EngineConfig::quiet();
-  c.contentDir = PB_SOURCE_CONTENT_DIR;
+  c.contentDir = PB_CONTENT_DIR;
   return c;
 }
 

@@ -44,7 +44,7 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) at start"
 
 python3 - "$runs" "$cases" "${#players[@]}" "${players[@]}" "${extra[@]+"${extra[@]}"}" <<'PY'
-import ctypes, os, re, signal, statistics, subprocess, sys, tempfile, threading, time
+import ctypes, json, os, re, signal, statistics, subprocess, sys, tempfile, threading, time
 
 # Stopped from outside, the runs still end their player and X server.
 signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
@@ -73,9 +73,19 @@ TITLE = b"Picture Book"
 if cases_arg:
     cases = cases_arg.split(",")
 else:
-    scenes = os.path.join(os.path.dirname(os.path.dirname(columns[0][1])), "content", "scenes")
-    levels = sorted(f[:-5] for f in os.listdir(scenes)
-                    if f.endswith(".json") and f[:-5].lower() not in ("mainmenu", "loading"))
+    # The levels: the scenes of the build's manifest that carry the back button.
+    content = os.path.join(os.path.dirname(columns[0][1]), "content")
+    def holds(node, kind):
+        if isinstance(node, dict):
+            return node.get("kind") == kind or any(holds(v, kind) for v in node.values())
+        return isinstance(node, list) and any(holds(v, kind) for v in node)
+    with open(os.path.join(content, "manifest.json")) as f:
+        names = json.load(f)["scenes"]
+    levels = []
+    for name in names:
+        with open(os.path.join(content, "scenes", name + ".json")) as f:
+            if holds(json.load(f).get("objects", []), "GUIBackButton"):
+                levels.append(name)
     cases = ["menu"] + levels + ["drag"]
 
 x11 = ctypes.CDLL("libX11.so.6")

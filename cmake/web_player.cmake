@@ -1,7 +1,6 @@
 # The player as a page: picturebook.js and picturebook.wasm, with the content
-# packed into picturebook.data (mounted at /content), written beside the
-# page (web/index.html) in the build folder.
-set(PB_WEB_CONTENT ${CMAKE_SOURCE_DIR}/content)
+# a desktop build made (PB_WEB_CONTENT) packed into picturebook.data (mounted
+# at /content), written beside the page (web/index.html) in the build folder.
 target_link_options(picturebook PRIVATE
   -sENVIRONMENT=web
   # Preferences live in IndexedDB.
@@ -16,4 +15,3 @@ target_link_options(picturebook PRIVATE
 set_target_properties(picturebook PROPERTIES SUFFIX .js)
 add_custom_command(TARGET picturebook POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html)
-add_dependencies(picturebook scene_manifest)

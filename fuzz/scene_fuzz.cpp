@@ -9,8 +9,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/touch_tracker.h"
-#include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl/offscreen_target.h"
+#include "platform/render/sdl/sdl_renderer.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void play(pb::Engine& engine, pb::Renderer& drawer, pb::TouchTracker& fingers) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   pb::EngineConfig config = pb::EngineConfig::quiet();
-  config.contentDir = PB_SOURCE_CONTENT_DIR;
+  config.contentDir = PB_CONTENT_DIR;
   pb::Engine engine(config);
   engine.input().screenWidth = kWidth;
   engine.input().screenHeight = kHeight;
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const pb::SceneError&) {
     return 0;
   }
-  pb::Renderer drawer(engine, target().renderer());
+  pb::SdlRenderer drawer(engine, target().renderer());
   pb::TouchTracker fingers;
   // A scene the frames ask for (the back key's menu, a level) that is refused
   // ends the run as it ends the player's.

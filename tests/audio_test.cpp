@@ -4,9 +4,12 @@
 #include <fstream>
 
 #include "platform/assets/asset_source.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/audio/clip_length.h"
 #include "platform/audio/sound_source.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 
 namespace pb::test {
 namespace {
@@ -36,16 +39,13 @@ void writeWav(const std::filesystem::path& file, double seconds) {
 class SoundSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("pb-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directories(dir / "sounds");
     writeWav(dir / "sounds" / "moo.wav", 0.5);
     writeWav(dir / "sounds" / "pop.wav", 0.1);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir;
+  TempDir tmp_{"pb-audio"};
+  std::filesystem::path dir = tmp_.path();
 };
 
 TEST_F(SoundSourceTest, IsPlayingFollowsTheClipLengthOnTheGameClock) {
@@ -101,7 +101,7 @@ TEST_F(SoundSourceTest, UnreadableClipCountsAsSilentAndShort) {
 TEST_F(SoundSourceTest, EveryBadClipIsLoggedOnceAndNoReadIsUnbounded) {
   writeWav(dir / "sounds" / "cut.wav", 1.0);
   std::filesystem::resize_file(dir / "sounds" / "cut.wav", 44 + 8000);
-  std::ifstream ogg(std::filesystem::path(PB_SOURCE_CONTENT_DIR) / "sounds" / "click.ogg",
+  std::ifstream ogg(std::filesystem::path(PB_CONTENT_DIR) / "sounds" / "click.ogg",
                     std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(ogg)), std::istreambuf_iterator<char>());
   std::ofstream(dir / "sounds" / "cut.ogg", std::ios::binary)
@@ -131,8 +131,78 @@ TEST_F(SoundSourceTest, EveryBadClipIsLoggedOnceAndNoReadIsUnbounded) {
   std::filesystem::remove(outsideFile);
 }
 
+// The mixer's rules, seen on the silent device: what it loads, which voices
+// it stops, what pausing and freeing do.
+TEST_F(SoundSourceTest, TheMixerKeepsItsRulesOnTheSilentDevice) {
+  std::ofstream(dir / "sounds" / "junk.ogg") << "not a sound";
+  TestScene s({.content = dir});
+  auto& mixer = s.engine().service<AudioMixer>();
+  EXPECT_EQ(mixer.play("sounds/moo.wav", false, 1.0f), -1) << "silent until opened";
+  EXPECT_FALSE(mixer.open());
+  EXPECT_EQ(s.traced("log", "info no sound: no sound device"), 1);
+
+  auto owned = std::make_unique<SilentAudioDevice>();
+  SilentAudioDevice& device = *owned;
+  mixer.setDevice(std::move(owned));
+  ASSERT_TRUE(mixer.open());
+  EXPECT_TRUE(device.isOpen());
+  EXPECT_FALSE(device.loaded("sounds/moo.wav")) << "clips load when first played";
+
+  struct Case {
+    float asked, given;
+  };
+  for (Case c : {Case{0.5f, 0.5f}, Case{1.5f, 1.0f}, Case{-0.5f, 0.0f}}) {
+    int v = mixer.play("sounds/moo.wav", true, c.asked);
+    ASSERT_GE(v, 0) << c.asked;
+    EXPECT_EQ(device.voice(v).volume, c.given) << c.asked;
+    EXPECT_TRUE(device.voice(v).loop);
+    mixer.stop(v, "sounds/moo.wav");
+    EXPECT_FALSE(device.playing(v)) << c.asked;
+  }
+  EXPECT_EQ(mixer.play("sounds/junk.ogg", false, 1.0f), -1);
+  EXPECT_FALSE(device.loaded("sounds/junk.ogg")) << "a clip without a length never reaches it";
+
+  // A voice is stopped only while it still plays the clip it was started for.
+  int moo = mixer.play("sounds/moo.wav", false, 1.0f);
+  device.finish(moo);
+  int pop = mixer.play("sounds/pop.wav", false, 1.0f);
+  EXPECT_EQ(pop, moo) << "the free voice is taken again";
+  mixer.stop(moo, "sounds/moo.wav");
+  EXPECT_TRUE(device.playing(pop, "sounds/pop.wav"));
+
+  // Spoken lines and other sounds are stopped apart.
+  int name = mixer.play("sounds/moo.wav", false, 1.0f, true);
+  mixer.stopAll(true);
+  EXPECT_FALSE(device.playing(name));
+  EXPECT_TRUE(device.playing(pop));
+  mixer.stopAll(false);
+  EXPECT_FALSE(device.playing(pop));
+
+  // Paused: the voices hold, and a clip started meanwhile waits too.
+  int held = mixer.play("sounds/pop.wav", true, 1.0f);
+  mixer.pause();
+  int later = mixer.play("sounds/moo.wav", false, 1.0f);
+  EXPECT_TRUE(device.voice(held).paused);
+  EXPECT_TRUE(device.voice(later).paused);
+  mixer.resume();
+  EXPECT_FALSE(device.voice(held).paused);
+  EXPECT_FALSE(device.voice(later).paused);
+
+  // Freeing lets go of the clips no voice plays.
+  mixer.stop(later, "sounds/moo.wav");
+  s.engine().releaseUnusedAssets();
+  EXPECT_FALSE(device.loaded("sounds/moo.wav"));
+  EXPECT_TRUE(device.loaded("sounds/pop.wav"));
+  EXPECT_TRUE(device.playing(held, "sounds/pop.wav"));
+
+  mixer.close();
+  EXPECT_FALSE(device.isOpen());
+  EXPECT_FALSE(device.loaded("sounds/pop.wav"));
+  EXPECT_EQ(mixer.play("sounds/pop.wav", false, 1.0f), -1);
+}
+
 TEST(ClipLength, ReadsTheGamesOggSounds) {
-  auto len = readClipLength(AssetSource(PB_SOURCE_CONTENT_DIR), "sounds/click.ogg");
+  auto len = readClipLength(AssetSource(PB_CONTENT_DIR), "sounds/click.ogg");
   ASSERT_TRUE(len.has_value());
   EXPECT_GT(*len, 0.01);
   EXPECT_LT(*len, 1.0);

@@ -16,9 +16,10 @@
 #include "platform/assets/picture_codec.h"
 #include "platform/assets/picture_sheets.h"
 #include "platform/assets/sheets_ahead.h"
-#include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
-#include "platform/render/texture_cache.h"
+#include "platform/render/sdl/offscreen_target.h"
+#include "platform/render/sdl/sdl_renderer.h"
+#include "platform/render/sdl/sdl_texture_cache.h"
 #include "platform/services/log.h"
 #include "platform/ui/markup.h"
 #include "scene_fixture.h"
@@ -49,12 +50,12 @@ void strings(const json& node, const std::string& keyPart, bool under, std::set<
 }
 
 std::vector<std::string> gameScenes() {
-  std::ifstream in(fs::path(PB_SOURCE_CONTENT_DIR) / "manifest.json");
+  std::ifstream in(fs::path(PB_CONTENT_DIR) / "manifest.json");
   return json::parse(in)["scenes"].get<std::vector<std::string>>();
 }
 
 json sceneFile(const std::string& name) {
-  return json::parse(slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "scenes" / (name + ".json")));
+  return json::parse(slurp(fs::path(PB_CONTENT_DIR) / "scenes" / (name + ".json")));
 }
 
 class BakeTool : public ::testing::Test {
@@ -128,7 +129,7 @@ class GameArt : public ::testing::TestWithParam<std::string> {};
 TEST_P(GameArt, EveryPictureOfTheSceneIsBakedAndItDrawsFromTheSheets) {
   std::set<std::string> pictures;
   strings(sceneFile(GetParam()), "picture", false, pictures);
-  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  AssetSource content(PB_CONTENT_DIR);
   PictureSheets sheets(content);
   for (auto& p : pictures) {
     if (p.size() > 4 && p.substr(p.size() - 4) == ".png") continue;
@@ -139,7 +140,7 @@ TEST_P(GameArt, EveryPictureOfTheSceneIsBakedAndItDrawsFromTheSheets) {
   s.load(GetParam());
   s.frames(2);
   OffscreenTarget target(1280, 720);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw(true);
   for (auto& line : s.trace()) EXPECT_EQ(line.find(" log error "), std::string::npos) << line;
 }
@@ -151,23 +152,23 @@ TEST(SheetsAhead, TheMenuDrawnFromSheetsDecodedAheadIsTheSamePicture) {
   TestScene s;
   s.load("MainMenu");
   s.frames(2);
-  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  AssetSource content(PB_CONTENT_DIR);
   std::vector<std::string> sheets;
-  for (int i = 0; fs::exists(fs::path(PB_SOURCE_CONTENT_DIR) / "art" /
+  for (int i = 0; fs::exists(fs::path(PB_CONTENT_DIR) / "art" /
                              ("sheet-" + std::to_string(i) + ".png"));
        ++i)
     sheets.push_back("art/sheet-" + std::to_string(i) + ".png");
   ASSERT_GT(sheets.size(), 1u);
   auto draw = [&](bool ahead) {
     OffscreenTarget target(640, 360);
-    Renderer r(s.engine(), target.renderer());
+    SdlRenderer r(s.engine(), target.renderer());
     if (ahead) {
       std::vector<std::string> asked = sheets;
       asked.push_back("art/no-such-sheet.png");
       SheetsAhead decoding(content, asked);
       auto taken = decoding.take();
       EXPECT_EQ(taken.size(), sheets.size());
-      for (auto& [sheet, surface] : taken) r.textures().addDecodedSheet(sheet, surface);
+      for (auto& [sheet, pixels] : taken) r.textures().addDecodedSheet(sheet, std::move(pixels));
     }
     r.draw(true);
     std::vector<glm::u8vec4> pixels;
@@ -187,7 +188,7 @@ TEST_F(BakeTool, DamagedSheetsAndIndexRectanglesAreRefusedWithTheirReason) {
   Image small;
   small.width = 8;
   small.height = 4;
-  small.rgba.assign(8 * 4 * 4, 200);
+  for (int i = 0; i < 8 * 4 * 4; ++i) small.rgba.push_back(std::uint8_t(i * 7 + 1));
   Image wide;
   wide.width = kMaxContentPictureSide + 1;
   wide.height = 1;
@@ -220,24 +221,27 @@ TEST_F(BakeTool, DamagedSheetsAndIndexRectanglesAreRefusedWithTheirReason) {
     AssetSource content(dir.string());
     PictureSheets sheets(content);
     std::string why;
-    SDL_Surface* cow = sheets.load("cow", &why);
+    std::optional<Image> cow = sheets.load("cow", &why);
     if (!c.why) {
-      ASSERT_NE(cow, nullptr) << c.name << ": " << why;
-      EXPECT_EQ(cow->w, 6);
-      EXPECT_EQ(cow->h, 3);
-      SDL_FreeSurface(cow);
+      ASSERT_TRUE(cow) << c.name << ": " << why;
+      EXPECT_EQ(cow->width, 6);
+      EXPECT_EQ(cow->height, 3);
+      // Rows 1 to 3 of the sheet from column 2 on, as they are.
+      std::vector<std::uint8_t> rows;
+      for (int y = 1; y < 4; ++y)
+        rows.insert(rows.end(), small.rgba.begin() + (y * 8 + 2) * 4,
+                    small.rgba.begin() + (y * 8 + 8) * 4);
+      EXPECT_EQ(cow->rgba, rows) << c.name;
       continue;
     }
-    EXPECT_EQ(cow, nullptr) << c.name;
+    EXPECT_FALSE(cow) << c.name;
     // A bad rectangle makes the index unusable; a bad sheet fails its load.
     bool sheetRefused = std::string(c.name).starts_with("sheet");
     EXPECT_NE((sheetRefused ? why : sheets.problem()).find(c.why), std::string::npos)
         << c.name << ": " << sheets.problem() << " / " << why;
-    if (cow) SDL_FreeSurface(cow);
     SheetsAhead ahead(content, {"art/sheet-0.png"});
     auto taken = ahead.take();
     EXPECT_EQ(taken.size(), sheetRefused ? 0u : 1u) << c.name;
-    for (auto& [sheet, surface] : taken) SDL_FreeSurface(surface);
   }
 }
 
@@ -251,11 +255,11 @@ TEST(LabelFonts, EveryLabelTextOfTheScenesHasAFontWithAllItsCharacters) {
   for (auto& scene : gameScenes()) strings(sceneFile(scene), "text", false, texts);
   ASSERT_FALSE(texts.empty());
   OffscreenTarget target(64, 64);
-  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  AssetSource content(PB_CONTENT_DIR);
   Trace trace;
   Log log(trace);
   log.setQuiet(true);
-  TextureCache cache(target.renderer(), content, log);
+  SdlTextureCache cache(target.renderer(), content, log);
   for (auto& text : texts) {
     std::string plain = stripMarkup(text);
     FontKind font = cache.fontFor(plain);
@@ -270,7 +274,7 @@ TEST_F(BakeTool, TheLabelFontHoldsTheScenesCharactersAndTextsPickFontsByThem) {
   write("c/scenes/Parents.json", R"({"objects": [{"name": "a", "components": [
     {"kind": "UILabel", "text": "Родители"}, {"kind": "UILabel", "text": "保护者 2"}]}]})");
   fs::create_directories(dir / "c" / "fonts");
-  fs::copy_file(fs::path(PB_SOURCE_CONTENT_DIR) / "fonts" / "ComicNeue-Bold.otf",
+  fs::copy_file(fs::path(PB_CONTENT_DIR) / "fonts" / "ComicNeue-Bold.otf",
                 dir / "c" / "fonts" / "ComicNeue-Bold.otf");
   std::string cmd = std::string(PB_PYTHON) + " " + PB_LABEL_FONT_TOOL + " --content " +
                     (dir / "c").string() + " --source " + PB_CJK_FONT + " >/dev/null";
@@ -282,7 +286,7 @@ TEST_F(BakeTool, TheLabelFontHoldsTheScenesCharactersAndTextsPickFontsByThem) {
   Trace trace;
   Log log(trace);
   log.setQuiet(true);
-  TextureCache cache(target.renderer(), content, log);
+  SdlTextureCache cache(target.renderer(), content, log);
   struct Case {
     const char* text;
     FontKind font;

@@ -8,6 +8,7 @@
 
 #include "loopback_server.h"
 #include "platform/core/class_registry.h"
+#include "platform/core/engine.h"
 #include "platform/net/fake_http_transport.h"
 
 namespace pb {

@@ -14,10 +14,10 @@
 namespace pb::test {
 namespace {
 
-const std::filesystem::path kContent = PB_SOURCE_CONTENT_DIR;
+const std::filesystem::path kContent = PB_CONTENT_DIR;
 
 std::set<std::string> indexedKinds() {
-  std::istringstream in(slurp(kContent.parent_path() / "docs" / "scene_kinds.md"));
+  std::istringstream in(slurp(std::filesystem::path(PB_SOURCE_DIR) / "docs" / "scene_kinds.md"));
   std::set<std::string> kinds;
   for (std::string line; std::getline(in, line);)
     if (line.starts_with("| `")) kinds.insert(line.substr(3, line.find('`', 3) - 3));

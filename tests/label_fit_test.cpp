@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/assets/asset_source.h"
-#include "platform/render/offscreen_target.h"
-#include "platform/render/texture_cache.h"
+#include "platform/render/sdl/offscreen_target.h"
+#include "platform/render/sdl/sdl_texture_cache.h"
 #include "platform/services/log.h"
 #include "platform/ui/markup.h"
 
@@ -60,18 +60,18 @@ void labels(const json& o, const std::string& parent, std::map<std::string, json
 }
 
 TEST(LabelFit, EveryTranslatedLabelOfTheMenuFitsItsPanelInEveryLanguage) {
-  std::ifstream in(std::string(PB_SOURCE_CONTENT_DIR) + "/scenes/MainMenu.json");
+  std::ifstream in(std::string(PB_CONTENT_DIR) + "/scenes/MainMenu.json");
   const json menu = json::parse(in);
   std::map<std::string, json> found;
   for (const auto& o : menu["objects"]) labels(o, "", found);
   ASSERT_GE(found.size(), kRoom.size());
 
   OffscreenTarget target(64, 64);
-  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  AssetSource content(PB_CONTENT_DIR);
   Trace trace;
   Log log(trace);
   log.setQuiet(true);
-  TextureCache cache(target.renderer(), content, log);
+  SdlTextureCache cache(target.renderer(), content, log);
   for (const auto& [path, l] : found) {
     auto room = kRoom.find(roomOf(path));
     ASSERT_NE(room, kRoom.end()) << path << ": a translated label with no room measured for it";

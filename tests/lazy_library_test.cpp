@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio/mixer_api.h"
+#include "platform/audio/sdl/mixer_api.h"
 #include "platform/net/curl/curl_api.h"
 
 namespace pb {

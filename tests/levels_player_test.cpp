@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "game_levels.h"
+#include "platform/core/class_registry.h"
 #include "platform/input/camera.h"
 #include "platform/input/hit_test.h"
 #include "platform/physics/box_collider.h"
@@ -34,20 +36,36 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// The game's components that answer a finger, and those that run by themselves.
-const std::set<std::string> kTapKinds = {"StartAnimationTouch",
-                                         "StartAnimationTouchAndPartikel",
-                                         "StartAnimOnTouch",
-                                         "StartAnimOnTouchMultiAnim",
-                                         "ZoomItemOnTouch",
-                                         "ZoomItemOnTouchAndPartikel",
-                                         "SpawnItemOnTouch",
-                                         "OpenDoor",
-                                         "GiebelTier",
-                                         "beefly",
-                                         "Boot",
-                                         "DogClick"};
+// The figures that run by themselves; every other figure answers a finger.
 const std::set<std::string> kSelfRunningKinds = {"StartRun", "Coco", "DeleteAfterTime"};
+
+// The game's figures: the kinds registered from the scene objects' folder,
+// as the index of the registrations (docs/scene_kinds.md) places them.
+const std::set<std::string>& figureKinds() {
+  static const std::set<std::string> kinds = [] {
+    std::set<std::string> out;
+    std::istringstream in(pb::test::slurp(fs::path(PB_SOURCE_DIR) / "docs" / "scene_kinds.md"));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.starts_with("| `") || line.find("](../src/scene_objects/") == std::string::npos)
+        continue;
+      std::string kind = line.substr(3, line.find('`', 3) - 3);
+      if (pb::ClassRegistry::instance().find(kind)) out.insert(kind);
+    }
+    return out;
+  }();
+  return kinds;
+}
+
+// The figures that answer a finger.
+const std::set<std::string>& tapKinds() {
+  static const std::set<std::string> kinds = [] {
+    std::set<std::string> out;
+    for (auto& kind : figureKinds())
+      if (!kSelfRunningKinds.count(kind)) out.insert(kind);
+    return out;
+  }();
+  return kinds;
+}
 
 struct Screen {
   int width, height;
@@ -66,33 +84,11 @@ constexpr float kNeighbourWithinMm = 40.0f;
 using pb::test::slurp;
 
 json sceneFile(const std::string& scene) {
-  return json::parse(slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "scenes" / (scene + ".json")));
-}
-
-bool holdsKind(const json& object, const std::string& kind) {
-  for (auto& c : object.value("components", json::array()))
-    if (c.value("kind", "") == kind) return true;
-  for (auto& child : object.value("children", json::array()))
-    if (holdsKind(child, kind)) return true;
-  return false;
+  return json::parse(slurp(fs::path(PB_CONTENT_DIR) / "scenes" / (scene + ".json")));
 }
 
 // The levels: the scenes of the manifest that carry the level's back button.
-std::vector<std::string> levels() {
-  const json manifest =
-      json::parse(slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "manifest.json"), nullptr, false);
-  std::vector<std::string> out;
-  if (!manifest.is_object()) return out;
-  for (auto& name : manifest.value("scenes", json::array())) {
-    const json scene = sceneFile(name.get<std::string>());
-    for (auto& o : scene["objects"])
-      if (holdsKind(o, "GUIBackButton")) {
-        out.push_back(name);
-        break;
-      }
-  }
-  return out;
-}
+std::vector<std::string> levels() { return pb::test::gameLevels(PB_CONTENT_DIR); }
 
 // Component kinds of an object of a scene file or of a scene dump (which lists kinds only).
 std::vector<std::string> kindsOf(const json& object) {
@@ -103,7 +99,7 @@ std::vector<std::string> kindsOf(const json& object) {
 }
 
 bool reacts(const std::vector<std::string>& kinds) {
-  return std::any_of(kinds.begin(), kinds.end(), [](auto& k) { return kTapKinds.count(k) > 0; });
+  return std::any_of(kinds.begin(), kinds.end(), [](auto& k) { return tapKinds().count(k) > 0; });
 }
 
 // A figure that answers a finger, as the scene file places it.
@@ -227,7 +223,7 @@ TEST_P(LevelsPlayer, EveryFigureAnswersATapAtItsCentreOnEveryScreenShape) {
       const std::vector<std::string> k = kindsOf(o);
       if (reacts(k)) ++reacting;
       for (auto& kind : k)
-        if (kTapKinds.count(kind) || kSelfRunningKinds.count(kind)) kinds.insert(kind);
+        if (figureKinds().count(kind)) kinds.insert(kind);
     }
     EXPECT_GE(reacting, 12);
     EXPECT_GE(kinds.size(), 5u);
@@ -352,8 +348,9 @@ TEST_P(LevelsPlayer, EveryFigureIsWholeOnScreenBigEnoughAndUncoveredOnEveryScree
 INSTANTIATE_TEST_SUITE_P(Levels, LevelsPlayer, ::testing::ValuesIn(levels()),
                          [](const auto& info) { return info.param; });
 
-// Across the five levels beside the farm every tap reaction and every
-// self-running figure of the game is placed at least twice.
+// Across the five levels beside the farm every figure of the game, those
+// that answer a finger and those that run by themselves, is placed at least
+// twice.
 TEST(Levels, EveryKindOfFigureIsPlacedTwiceBesideTheFarm) {
   std::map<std::string, int> placed;
   std::function<void(const json&)> count = [&](const json& o) {
@@ -368,8 +365,9 @@ TEST(Levels, EveryKindOfFigureIsPlacedTwiceBesideTheFarm) {
     for (auto& o : scene["objects"]) count(o);
     for (auto& o : scene.value("templates", json::array())) count(o);
   }
-  for (auto* kinds : {&kTapKinds, &kSelfRunningKinds})
-    for (auto& kind : *kinds) EXPECT_GE(placed[kind], 2) << kind;
+  ASSERT_GE(figureKinds().size(), 10u) << "docs/scene_kinds.md is missing or unreadable";
+  for (auto& kind : kSelfRunningKinds) EXPECT_TRUE(figureKinds().count(kind)) << kind;
+  for (auto& kind : figureKinds()) EXPECT_GE(placed[kind], 2) << kind;
 }
 
 }  // namespace

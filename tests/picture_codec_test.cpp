@@ -12,6 +12,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "progressive_jpeg.h"
+#include "temp_dir.h"
+
 namespace pb {
 namespace {
 
@@ -42,70 +45,20 @@ std::vector<std::uint8_t> pngClaiming(std::uint32_t w, std::uint32_t h) {
 }
 
 std::vector<std::uint8_t> jpegOf(const Image& img) {
-  auto file = std::filesystem::temp_directory_path() / "pb-codec-test.jpg";
+  test::TempDir dir("pb-codec");
+  const std::string file = (dir / "picture.jpg").string();
   SDL_Surface* s =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(img.rgba.data()), img.width,
                                          img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
   EXPECT_EQ(IMG_SaveJPG(s, file.c_str(), 90), 0) << IMG_GetError();
   SDL_FreeSurface(s);
   std::ifstream in(file, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  std::filesystem::remove(file);
-  return bytes;
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
 }
 
-// A grey progressive JPEG of w x h pixels (one component) with a DC scan and
-// `acScans` identical AC scans, each of which only ends every block: a few
-// bytes per scan, and one pass over the picture each for the decoder.
+// A grey progressive JPEG of w x h pixels with `acScans` AC scans.
 std::vector<std::uint8_t> progressiveJpeg(int w, int h, int acScans) {
-  std::vector<std::uint8_t> b = {0xff, 0xd8, 0xff, 0xdb, 0, 67, 0};
-  b.insert(b.end(), 64, 1);
-  b.insert(b.end(), {0xff, 0xc2, 0, 11, 8, std::uint8_t(h >> 8), std::uint8_t(h),
-                     std::uint8_t(w >> 8), std::uint8_t(w), 1, 1, 0x11, 0});
-  // DC: one code "0" for "no change"; AC: "0" for a run of 2^14 + 14 bits
-  // blocks that end at once, "10" for one block that ends.
-  std::vector<std::uint8_t> dht = {0xff, 0xc4, 0, 0, 0x00, 1, 0, 0, 0, 0, 0, 0, 0,
-                                   0,    0,    0, 0, 0,    0, 0, 0, 0x00};
-  std::vector<std::uint8_t> ac = {0x10, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xe0, 0x00};
-  dht.insert(dht.end(), ac.begin(), ac.end());
-  dht[3] = std::uint8_t(dht.size() - 2);
-  b.insert(b.end(), dht.begin(), dht.end());
-  long blocks = long((w + 7) / 8) * long((h + 7) / 8);
-  auto scan = [&](std::uint8_t ss, std::uint8_t se, bool dc) {
-    b.insert(b.end(), {0xff, 0xda, 0, 8, 1, 1, 0x00, ss, se, 0});
-    std::uint32_t acc = 0;
-    int n = 0;
-    auto put = [&](std::uint32_t bits, int count) {
-      for (int i = count - 1; i >= 0; --i) {
-        acc = (acc << 1) | ((bits >> i) & 1);
-        if (++n == 8) {
-          b.push_back(std::uint8_t(acc));
-          if (std::uint8_t(acc) == 0xff) b.push_back(0);
-          acc = 0;
-          n = 0;
-        }
-      }
-    };
-    for (long left = blocks; left > 0;) {
-      if (dc) {
-        put(0, 1);
-        --left;
-      } else if (left >= 16384) {
-        long run = std::min(left, 32767L);
-        put(0, 1);
-        put(std::uint32_t(run - 16384), 14);
-        left -= run;
-      } else {
-        put(2, 2);
-        --left;
-      }
-    }
-    if (n) put(0xff, 8 - n);
-  };
-  scan(0, 0, true);
-  for (int i = 0; i < acScans; ++i) scan(1, 63, false);
-  b.insert(b.end(), {0xff, 0xd9});
-  return b;
+  return test::ProgressiveJpeg(w, h).withScans(acScans);
 }
 
 TEST(PictureCodec, PngRoundTripKeepsEveryPixel) {

@@ -37,7 +37,7 @@ class PromoServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string root = std::string(PB_SOURCE_CONTENT_DIR) + "/promo";
+    std::string root = std::string(PB_CONTENT_DIR) + "/promo";
     const char* argv[] = {PB_PROMO_SERVER, "--port", "0", "--root", root.c_str(), nullptr};
     if (posix_spawn(&pid_, PB_PROMO_SERVER, &actions, nullptr, const_cast<char**>(argv), environ) !=
         0)
@@ -126,7 +126,7 @@ TEST_F(PromoPlayerTest, SecondStartOffersTheNewGameAndOpensItsAndroidLink) {
   auto shot =
       pb::decodePicture(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
   ASSERT_TRUE(shot);
-  std::string bannerPng = slurp(fs::path(PB_SOURCE_CONTENT_DIR) / "promo" / "brackenfold.png");
+  std::string bannerPng = slurp(fs::path(PB_CONTENT_DIR) / "promo" / "brackenfold.png");
   auto banner = pb::decodePicture(
       std::span(reinterpret_cast<const std::uint8_t*>(bannerPng.data()), bannerPng.size()));
   ASSERT_TRUE(banner);

@@ -7,12 +7,14 @@
 
 #include "platform/assets/asset_source.h"
 #include "platform/input/camera.h"
-#include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl/offscreen_target.h"
+#include "platform/render/sdl/sdl_renderer.h"
+#include "platform/render/sdl/sdl_texture_cache.h"
 #include "platform/render/shape_renderer.h"
-#include "platform/render/texture_cache.h"
 #include "platform/services/log.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 
 namespace pb::test {
 namespace {
@@ -22,9 +24,6 @@ namespace {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("pb-render-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir / "scenes");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Rect left{0, 0, 10, 20}, right{10, 0, 10, 20};
@@ -33,7 +32,6 @@ class RenderTest : public ::testing::Test {
     IMG_SavePNG(s, (dir / "half.png").string().c_str());
     SDL_FreeSurface(s);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
 
   // A 320x180 screen showing 32 x 18 world units around the origin.
   std::string scene(const std::string& objects) {
@@ -41,7 +39,8 @@ class RenderTest : public ::testing::Test {
       "components": [{"kind": "Camera", "orthographicSize": 9}]})" +
            (objects.empty() ? "" : ", " + objects) + "]}";
   }
-  std::filesystem::path dir;
+  TempDir tmp_{"pb-render"};
+  std::filesystem::path dir = tmp_.path();
 };
 
 bool near(glm::u8vec4 p, int r, int g, int b) {
@@ -59,7 +58,7 @@ TEST_F(RenderTest, HalfTurnAboutTheVerticalAxisMirrorsASprite) {
      "components": [{"kind": "SpriteRenderer", "picture": "half.png", "size": [4, 4], "flipX": true}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw();
   // Plain: centre (-8, 0) -> pixel (80, 90); 10 units = 100 px wide.
   EXPECT_TRUE(near(target.pixel(60, 90), 255, 0, 0));
@@ -82,7 +81,7 @@ TEST_F(RenderTest, NearerThingsCoverFartherOnesAndGradientsRunTopToBottom) {
                      "bottomColor": [1, 1, 1, 1]}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw();
   EXPECT_TRUE(near(target.pixel(160, 90), 255, 255, 0)) << "the near ellipse is on top";
   EXPECT_TRUE(near(target.pixel(10, 2), 0, 0, 255));
@@ -97,7 +96,7 @@ TEST_F(RenderTest, AnUnchangedFrameIsNotDrawnAgain) {
       scene(R"({"name": "Box", "components": [{"kind": "ShapeRenderer", "size": [2, 2]}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   EXPECT_TRUE(r.draw());
   s.frame();
   EXPECT_FALSE(r.draw());
@@ -115,7 +114,7 @@ TEST_F(RenderTest, ThingsAtOneDepthKeepTheSceneOrderWhenSwitchedOffAndOn) {
     {"name": "Above", "components": [{"kind": "ShapeRenderer", "size": [2, 2], "color": [0, 1, 0, 1]}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   auto centre = [&] {
     r.draw(true);
     return target.pixel(160, 90);
@@ -150,7 +149,7 @@ TEST_F(RenderTest, EveryBadPictureIsLoggedOnceAndOversizedOnesAreNotDecoded) {
   s.loadJson(scene(objects));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw();
   r.draw(true);
   for (const char* name : {"wide.png", "cut.png", "zero.png", "missing.png"}) {
@@ -175,7 +174,7 @@ TEST_F(RenderTest, HugeMeasuresAreClampedWhenDrawn) {
     {"name": "Note", "components": [{"kind": "PlainText", "text": "hi", "fontSize": 3e38}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw();
   SUCCEED();
 }
@@ -186,7 +185,7 @@ TEST_F(RenderTest, EmojiPicturesAreDrawnInColourFromTheBakedSheets) {
     {"kind": "SpriteRenderer", "picture": "🍎", "size": [12, 12]}]})"));
   s.frame();
   OffscreenTarget target(320, 180);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw();
   int red = 0;
   for (int y = 40; y < 140; y += 4)
@@ -209,7 +208,7 @@ TEST(MainMenuPicture, IsNotBlankAndShowsLevelPicturesWhereTheCameraSeesThem) {
   s.load("mainmenu");
   s.frames(2);
   OffscreenTarget target(1280, 720);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw(true);
   std::set<std::uint32_t> colours;
   for (int y = 0; y < 720; y += 16)
@@ -265,7 +264,7 @@ TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
     s.load(level);
     s.frame();
     OffscreenTarget layered(1280, 720);
-    Renderer r(s.engine(), layered.renderer());
+    SdlRenderer r(s.engine(), layered.renderer());
     for (int i = 0; i < 45; ++i) {
       s.frame();
       r.draw();
@@ -280,7 +279,7 @@ TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
         ++partial;
       }
       OffscreenTarget fresh(1280, 720);
-      Renderer anew(s.engine(), fresh.renderer());
+      SdlRenderer anew(s.engine(), fresh.renderer());
       anew.draw(true);
       ASSERT_EQ(differingPixels(layered, fresh), 0) << level << " frame " << i;
     }
@@ -290,7 +289,7 @@ TEST(CachedLayer, DrawsTheSamePixelsAsDrawingEverythingAnew) {
     s.object("Background/Sky").setLocalPosition({0, 60, 100});
     r.draw();
     OffscreenTarget fresh(1280, 720);
-    Renderer anew(s.engine(), fresh.renderer());
+    SdlRenderer anew(s.engine(), fresh.renderer());
     anew.draw(true);
     EXPECT_EQ(differingPixels(layered, fresh), 0) << level;
   }
@@ -305,7 +304,7 @@ TEST(CachedLayer, SlidesWithTheMenuCameraAndDrawsWhatAFreshDrawDraws) {
   s.load("MainMenu");
   s.frame();
   OffscreenTarget layered(1280, 720);
-  Renderer r(s.engine(), layered.renderer());
+  SdlRenderer r(s.engine(), layered.renderer());
   for (int i = 0; i < 40; ++i) {
     s.frame();
     r.draw();
@@ -320,7 +319,7 @@ TEST(CachedLayer, SlidesWithTheMenuCameraAndDrawsWhatAFreshDrawDraws) {
     r.draw();
     if (r.layeredCommands() > 20) ++slidFromLayer;
     OffscreenTarget fresh(1280, 720);
-    Renderer anew(s.engine(), fresh.renderer());
+    SdlRenderer anew(s.engine(), fresh.renderer());
     anew.draw(true);
     ASSERT_EQ(differingPixels(layered, fresh), 0)
         << "slide " << i << ", camera at x = " << camera.position().x;
@@ -333,7 +332,7 @@ TEST(CachedLayer, SlidesWithTheMenuCameraAndDrawsWhatAFreshDrawDraws) {
 // shows the same pixels as the renderer scaling, mirroring and turning it
 // itself, in its place; and the copy is made only when a form comes again.
 TEST(DrawnCopies, ShowTheSamePixelsAsDrawingThePictureItself) {
-  AssetSource content(PB_SOURCE_CONTENT_DIR);
+  AssetSource content(PB_CONTENT_DIR);
   Trace trace;
   Log log(trace);
   struct Case {
@@ -342,14 +341,14 @@ TEST(DrawnCopies, ShowTheSamePixelsAsDrawingThePictureItself) {
   for (Case k : {Case{30, 20, 97, 61, 0, 0}, Case{50, 40, 77, 77, SDL_FLIP_HORIZONTAL, 29},
                  Case{12, 9, 132, 131, 0, -8}, Case{-20, 70, 40, 90, SDL_FLIP_VERTICAL, 720}}) {
     OffscreenTarget direct(200, 160), copied(200, 160);
-    TextureCache a(direct.renderer(), content, log), b(copied.renderer(), content, log);
+    SdlTextureCache a(direct.renderer(), content, log), b(copied.renderer(), content, log);
     const Picture* pa = a.picture("🐓");
     const Picture* pb = b.picture("🐓");
     ASSERT_TRUE(pa && pb);
     SDL_Rect at{k.x, k.y, k.w, k.h};
-    SDL_RenderCopyEx(direct.renderer(), pa->texture, nullptr, &at, k.quarterDegrees / 4.0, nullptr,
+    SDL_RenderCopyEx(direct.renderer(), sdlTexture(*pa), nullptr, &at, k.quarterDegrees / 4.0, nullptr,
                      SDL_RendererFlip(k.flip));
-    TextureCache::Form form{k.w, k.h, k.flip, k.quarterDegrees};
+    SdlTextureCache::Form form{k.w, k.h, k.flip, k.quarterDegrees};
     SDL_Point offset{0, 0};
     EXPECT_EQ(b.drawnCopy(*pb, form, &offset), nullptr) << "the first ask makes no copy";
     b.endFrame();
@@ -357,7 +356,7 @@ TEST(DrawnCopies, ShowTheSamePixelsAsDrawingThePictureItself) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(b.drawnCopy(*pb, form, &offset), copy) << "the copy is kept";
     SDL_Rect to{k.x + offset.x, k.y + offset.y, copy->width, copy->height};
-    SDL_RenderCopy(copied.renderer(), copy->texture, nullptr, &to);
+    SDL_RenderCopy(copied.renderer(), sdlTexture(*copy), nullptr, &to);
     SDL_RenderFlush(direct.renderer());
     SDL_RenderFlush(copied.renderer());
     EXPECT_EQ(differingPixels(direct, copied), 0)

@@ -32,7 +32,7 @@
 namespace pb::test {
 
 struct SceneOptions {
-  std::filesystem::path content = PB_SOURCE_CONTENT_DIR;  // holds scenes/
+  std::filesystem::path content = PB_CONTENT_DIR;  // holds scenes/
   std::filesystem::path prefs{};                          // empty: preferences in memory only
   int width = 1280;                                       // screen size in pixels
   int height = 720;

@@ -14,7 +14,7 @@ class SceneFlowTest : public ::testing::Test {
  protected:
   SceneFlowTest() {
     EngineConfig c;
-    c.contentDir = PB_SOURCE_CONTENT_DIR;
+    c.contentDir = PB_CONTENT_DIR;
     c.quietLog = true;
     c.promoEndpoint = test::refusingEndpoint();
     engine = std::make_unique<Engine>(c);

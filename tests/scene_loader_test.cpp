@@ -68,7 +68,7 @@ TEST(SceneLoaderTest, ReadsEveryKindOfSetting) {
   EXPECT_EQ(s->spawn.get(), engine.findPath("templates/milk"));
   EXPECT_FALSE(engine.findPath("templates/milk")->get<Settings>()->enabled());
   EXPECT_FALSE(engine.findPath("barn/door")->activeInHierarchy());
-  EXPECT_EQ(engine.sceneSettings()["physicsStep"], 0.01);
+  EXPECT_EQ(engine.sceneSettings().physicsStep, 0.01);
 }
 
 // `depth` objects, each the only child of the one before.

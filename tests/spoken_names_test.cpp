@@ -81,7 +81,7 @@ TEST(SpokenNames, TheNameIsInTheSystemLanguageAsLabelsAreAndTheCowsDiffersInGerm
     tapCowAndListen(s);
     EXPECT_EQ(s.traced("sound", std::string("Cow ") + c.clip), 1) << c.language;
   }
-  const std::filesystem::path names = std::filesystem::path(PB_SOURCE_CONTENT_DIR) / "sounds/names";
+  const std::filesystem::path names = std::filesystem::path(PB_CONTENT_DIR) / "sounds/names";
   const std::string english = bytesOf(names / "en/cow.ogg"), german = bytesOf(names / "de/cow.ogg");
   ASSERT_FALSE(english.empty());
   ASSERT_FALSE(german.empty());

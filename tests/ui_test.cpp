@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/camera.h"
-#include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl/offscreen_target.h"
+#include "platform/render/sdl/sdl_renderer.h"
 #include "platform/ui/markup.h"
 #include "platform/ui/ui_anchor.h"
 #include "platform/ui/ui_button.h"
@@ -130,7 +131,7 @@ TEST(UISprite, FillAmountIsClampedAndShowsFromTheLeft) {
   s.frame();
   auto& bar = s.component<UISprite>("Bar");
   OffscreenTarget target(1024, 768);
-  Renderer r(s.engine(), target.renderer());
+  SdlRenderer r(s.engine(), target.renderer());
   r.draw();
   // The bar spans x 312..712; a quarter fills 312..412.
   EXPECT_EQ(target.pixel(360, 384).r, 255);

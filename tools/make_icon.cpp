@@ -6,12 +6,11 @@
 //
 // writes OUT/<N>x<N>/apps/org.picturebook.game.png for each size (by default
 // 16, 24, 32, 48, 64, 128 and 256). The build runs it after baking the art.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,14 +28,14 @@ constexpr const char* kIconName = "org.picturebook.game";
 constexpr std::uint32_t kSkyTop = 0x8CC7FFFF;     // the gate's light keys
 constexpr std::uint32_t kSkyBottom = 0x5499F2FF;  // and their lower edge
 
-// RGBA of a surface in SDL_PIXELFORMAT_RGBA32, premultiplied, as floats.
-std::vector<float> premultiplied(SDL_Surface* s) {
-  std::vector<float> out(size_t(s->w) * size_t(s->h) * 4);
-  for (int y = 0; y < s->h; ++y) {
-    auto* row = static_cast<const std::uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
-    for (int x = 0; x < s->w; ++x) {
+// RGBA of a picture, premultiplied, as floats.
+std::vector<float> premultiplied(const pb::Image& s) {
+  std::vector<float> out(size_t(s.width) * size_t(s.height) * 4);
+  for (int y = 0; y < s.height; ++y) {
+    const std::uint8_t* row = s.rgba.data() + size_t(y) * size_t(s.width) * 4;
+    for (int x = 0; x < s.width; ++x) {
       float a = row[x * 4 + 3] / 255.0f;
-      float* o = &out[(size_t(y) * size_t(s->w) + size_t(x)) * 4];
+      float* o = &out[(size_t(y) * size_t(s.width) + size_t(x)) * 4];
       for (int c = 0; c < 3; ++c) o[c] = row[x * 4 + c] / 255.0f * a;
       o[3] = a;
     }
@@ -68,21 +67,20 @@ std::vector<float> scaled(const std::vector<float>& src, int w, int h, int size)
   return out;
 }
 
-bool drawIcon(SDL_Surface* picture, int size, const fs::path& file) {
+bool drawIcon(const pb::Image& picture, int size, const fs::path& file) {
   int margin = std::max(1, size / 16);
   int tile = size - 2 * margin;
-  SDL_Surface* back = pb::rasteriseShape(false, tile, tile, tile * 22 / 100, kSkyTop, kSkyBottom);
-  if (!back) return false;
+  pb::Image back = pb::rasteriseShape(false, tile, tile, tile * 22 / 100, kSkyTop, kSkyBottom);
+  if (back.empty()) return false;
   std::vector<float> canvas(size_t(size) * size_t(size) * 4, 0.0f);
   std::vector<float> tilePixels = premultiplied(back);
-  SDL_FreeSurface(back);
   for (int y = 0; y < tile; ++y)
     for (int x = 0; x < tile; ++x)
       std::copy_n(&tilePixels[(size_t(y) * size_t(tile) + size_t(x)) * 4], 4,
                   &canvas[(size_t(y + margin) * size_t(size) + size_t(x + margin)) * 4]);
   // The chick fills three quarters of the tile, centred.
   int side = std::max(1, tile * 3 / 4);
-  int w = picture->w, h = picture->h, square = std::max(w, h);
+  int w = picture.width, h = picture.height, square = std::max(w, h);
   std::vector<float> src = premultiplied(picture), boxed(size_t(square) * size_t(square) * 4, 0.0f);
   for (int y = 0; y < h; ++y)
     std::copy_n(
@@ -96,10 +94,11 @@ bool drawIcon(SDL_Surface* picture, int size, const fs::path& file) {
       float* o = &canvas[(size_t(y + at) * size_t(size) + size_t(x + at)) * 4];
       for (int k = 0; k < 4; ++k) o[k] = c[k] + o[k] * (1.0f - c[3]);
     }
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!out) return false;
+  pb::Image out;
+  out.width = out.height = size;
+  out.rgba.resize(size_t(size) * size_t(size) * 4);
   for (int y = 0; y < size; ++y) {
-    auto* row = static_cast<std::uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch);
+    std::uint8_t* row = out.rgba.data() + size_t(y) * size_t(size) * 4;
     for (int x = 0; x < size; ++x) {
       const float* p = &canvas[(size_t(y) * size_t(size) + size_t(x)) * 4];
       float a = p[3];
@@ -111,9 +110,7 @@ bool drawIcon(SDL_Surface* picture, int size, const fs::path& file) {
   }
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  bool ok = pb::writePng(out, file);
-  SDL_FreeSurface(out);
-  return ok;
+  return pb::writePng(pb::RgbaRows{size, size, out.rgba.data(), size * 4}, file);
 }
 
 }  // namespace
@@ -139,7 +136,7 @@ int main(int argc, char** argv) {
   pb::AssetSource source(content);
   pb::PictureSheets sheets(source);
   std::string why;
-  SDL_Surface* picture = sheets.load(kPicture, &why);
+  std::optional<pb::Image> picture = sheets.load(kPicture, &why);
   if (!picture) {
     std::fprintf(stderr, "make_icon: %s\n", why.c_str());
     return 1;
@@ -148,11 +145,10 @@ int main(int argc, char** argv) {
   for (int size : sizes) {
     fs::path file = fs::path(outDir) / (std::to_string(size) + "x" + std::to_string(size)) /
                     "apps" / (std::string(kIconName) + ".png");
-    if (!drawIcon(picture, size, file)) {
+    if (!drawIcon(*picture, size, file)) {
       std::fprintf(stderr, "make_icon: cannot write %s\n", file.c_str());
       code = 1;
     }
   }
-  SDL_FreeSurface(picture);
   return code;
 }

@@ -8,11 +8,14 @@
 #include "app/frame_step.h"
 #include "app/player_options.h"
 #include "app/scripted_input.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/net/picture_worker.h"
-#include "platform/render/offscreen_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl/offscreen_target.h"
+#include "platform/render/sdl/sdl_renderer.h"
 
 namespace pb {
 namespace {
@@ -29,6 +32,10 @@ int runHeadless(Engine& engine, FrameStep& step, const ScriptedInput& script,
                                              : std::numeric_limits<double>::infinity();
   engine.service<HttpClient>().setWaitEachPoll(true, wait);
   engine.service<PictureWorker>().setWaitEachPoll(true, wait);
+  // The sounds go to a device that takes them and sends them nowhere.
+  auto& mixer = engine.service<AudioMixer>();
+  mixer.setDevice(std::make_unique<SilentAudioDevice>());
+  mixer.open();
   long frames = opt.frames.value_or(std::max(
       {kHeadlessDefaultFrames, script.lastFrame() + 1, step.lastScreenshotFrame() + 1}));
   // A recording ends with its last timed frame.
@@ -37,7 +44,7 @@ int runHeadless(Engine& engine, FrameStep& step, const ScriptedInput& script,
   std::unique_ptr<Renderer> drawer;
   if (!opt.screenshots.empty()) {
     target = std::make_unique<OffscreenTarget>(opt.width, opt.height);
-    drawer = std::make_unique<Renderer>(engine, target->renderer());
+    drawer = std::make_unique<SdlRenderer>(engine, target->renderer());
   }
   bool ok = true;
   for (long i = 0; i < frames; ++i) {

@@ -28,7 +28,7 @@ namespace {
 
 // The content root: the one installed next to the binary
 // (<prefix>/bin/picturebook and <prefix>/share/picturebook/content), else,
-// for a developer's build, the source tree's.
+// for a developer's build, the one in its build folder.
 std::filesystem::path findContent(const PlayerOptions& o) {
   if (!o.content.empty()) return std::filesystem::absolute(o.content);
   if (char* base = SDL_GetBasePath()) {
@@ -38,7 +38,7 @@ std::filesystem::path findContent(const PlayerOptions& o) {
     if (AssetSource(installed.string()).exists(SceneLibrary::kSceneManifest))
       return std::filesystem::weakly_canonical(installed);
   }
-  return PB_SOURCE_CONTENT_DIR;
+  return PB_CONTENT_DIR;
 }
 
 std::filesystem::path findPrefs(const PlayerOptions& o) {
@@ -164,10 +164,7 @@ class Player {
   bool writeDump() {
     if (opt_.dumpScene.empty()) return true;
     std::ofstream out(opt_.dumpScene);
-    // Texts that are not valid UTF-8 (a scene file's name) are written with
-    // replacement characters rather than stopping the dump.
-    out << dumpScene(*engine_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-        << '\n';
+    out << dumpScene(*engine_) << '\n';
     out.flush();
     out.close();
     if (out.fail()) {

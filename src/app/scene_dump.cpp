@@ -1,5 +1,7 @@
 #include "app/scene_dump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 
@@ -23,11 +25,13 @@ void dumpTree(const GameObject& o, nlohmann::json& out) {
 
 }  // namespace
 
-nlohmann::json dumpScene(const Engine& engine) {
+std::string dumpScene(const Engine& engine) {
   nlohmann::json objects = nlohmann::json::array();
   for (auto* root : engine.roots())
     if (!root->destroyed()) dumpTree(*root, objects);
-  return {{"scene", engine.sceneName()}, {"frame", engine.clock().frame}, {"objects", objects}};
+  nlohmann::json scene = {
+      {"scene", engine.sceneName()}, {"frame", engine.clock().frame}, {"objects", objects}};
+  return scene.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace pb

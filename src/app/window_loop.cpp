@@ -17,11 +17,13 @@
 #include "platform/assets/picture_sheets.h"
 #include "platform/assets/sheets_ahead.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/sdl/sdl_audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/net/picture_worker.h"
-#include "platform/render/png_file.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl/sdl_renderer.h"
+#include "platform/render/sdl/surface_png.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
 
@@ -82,7 +84,7 @@ bool saveWindowPng(SDL_Renderer* r, const std::filesystem::path& file) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   bool ok = s &&
             SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0 &&
-            writePng(s, file);
+            writeSurfacePng(s, file);
   if (s) SDL_FreeSurface(s);
   return ok;
 }
@@ -129,9 +131,13 @@ void WindowSession::close() {
 // The window's icon: the title's chick, from the baked art.
 void WindowSession::setIcon() {
   PictureSheets sheets(engine_.assets());
-  if (SDL_Surface* icon = sheets.load(kIconPicture)) {
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
+  if (std::optional<Image> icon = sheets.load(kIconPicture)) {
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width,
+                                                            icon->height, 32, icon->width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32)) {
+      SDL_SetWindowIcon(window_, s);
+      SDL_FreeSurface(s);
+    }
   }
 }
 
@@ -167,9 +173,9 @@ bool WindowSession::open(double now) {
     return false;
   }
   setIcon();
-  drawer_ = std::make_unique<Renderer>(engine_, renderer_);
-  for (auto& [sheet, surface] : sheetsAhead->take())
-    drawer_->textures().addDecodedSheet(sheet, surface);
+  drawer_ = std::make_unique<SdlRenderer>(engine_, renderer_);
+  for (auto& [sheet, pixels] : sheetsAhead->take())
+    drawer_->textures().addDecodedSheet(sheet, std::move(pixels));
   sheetsAhead.reset();
   engine_.app().setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
   int w = 0, h = 0;
@@ -292,7 +298,9 @@ void WindowSession::draw() {
 void WindowSession::startLater() {
   if (startedLater_) return;
   startedLater_ = true;
-  engine_.service<AudioMixer>().open();
+  auto& mixer = engine_.service<AudioMixer>();
+  mixer.setDevice(std::make_unique<SdlAudioDevice>());
+  mixer.open();
   engine_.service<HttpClient>().hold(false);
 }
 

@@ -2,12 +2,10 @@
 
 #include <string_view>
 
+#include "platform/core/fwd.h"
 #include "platform/input/camera.h"
 
 namespace pb {
-
-class Engine;
-class GameObject;
 
 // How many fingers of this frame's touch list are on `area` (the object or
 // any of its descendants), judged by the nearest collider the UI camera sees

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/core/fwd.h"
 #include "platform/core/object_ref.h"
 
 namespace pb {
-
-class Component;
 
 // The parental gate asked by something other than the settings dialog,
 // before it lets the child out of the game (a store page, a web address).

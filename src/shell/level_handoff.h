@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace pb {
+#include "platform/core/fwd.h"
 
-class Engine;
+namespace pb {
 
 // The tag of the level carrier: an empty object whose name, once a hand-off
 // has begun, is the scene the loader scene loads next.

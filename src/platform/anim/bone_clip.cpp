@@ -10,27 +10,27 @@ double BoneClip::length() const {
   return len;
 }
 
-BoneClip FieldCodec<BoneClip>::read(const nlohmann::json& j, RefResolver& r) {
-  if (!j.is_object()) detail::fieldTypeError("a clip object", j);
+BoneClip FieldCodec<BoneClip>::read(SceneValue j, RefResolver& r) {
+  if (!j.isObject()) detail::fieldTypeError("a clip object", j);
   BoneClip c;
-  auto name = j.find("name");
-  if (name == j.end() || !name->is_string() || name->get<std::string>().empty())
-    throw FieldError("a clip needs a name");
-  c.name = name->get<std::string>();
-  if (auto it = j.find("loop"); it != j.end()) c.loop = FieldCodec<bool>::read(*it, r);
-  auto parts = j.find("parts");
-  if (parts == j.end() || !parts->is_array() || parts->empty())
+  auto name = j.member("name");
+  if (!name || !name->isText() || name->asText().empty()) throw FieldError("a clip needs a name");
+  c.name = name->asText();
+  if (auto it = j.member("loop")) c.loop = FieldCodec<bool>::read(*it, r);
+  auto parts = j.member("parts");
+  if (!parts || !parts->isList() || parts->size() == 0)
     throw FieldError("clip " + c.name + " needs a list of parts");
-  for (auto& p : *parts) {
-    auto part = p.is_object() ? p.find("part") : p.end();
-    if (!p.is_object() || part == p.end() || !part->is_string() || part->get<std::string>().empty())
+  for (std::size_t i = 0; i < parts->size(); ++i) {
+    SceneValue p = (*parts)[i];
+    auto part = p.member("part");
+    if (!part || !part->isText() || part->asText().empty())
       throw FieldError("clip " + c.name + ": every part needs a text 'part'");
     BoneTrack track;
-    track.part = part->get<std::string>();
+    track.part = part->asText();
     track.keys.name = track.part;
-    auto keys = p.find("keys");
+    auto keys = p.member("keys");
     try {
-      if (keys == p.end()) throw FieldError("has no keys");
+      if (!keys) throw FieldError("has no keys");
       track.keys.keys = FieldCodec<std::vector<TransformKey>>::read(*keys, r);
       if (track.keys.keys.empty()) throw FieldError("has no keys");
     } catch (const FieldError& e) {
@@ -43,12 +43,16 @@ BoneClip FieldCodec<BoneClip>::read(const nlohmann::json& j, RefResolver& r) {
   return c;
 }
 
-nlohmann::json FieldCodec<BoneClip>::write(const BoneClip& c) {
-  nlohmann::json parts = nlohmann::json::array();
-  for (auto& t : c.tracks)
-    parts.push_back(
-        {{"part", t.part}, {"keys", FieldCodec<std::vector<TransformKey>>::write(t.keys.keys)}});
-  return {{"name", c.name}, {"loop", c.loop}, {"parts", parts}};
+void FieldCodec<BoneClip>::write(const BoneClip& c, SceneWriter out) {
+  out.member("name").text(c.name);
+  out.member("loop").boolean(c.loop);
+  SceneWriter parts = out.member("parts");
+  parts.list();
+  for (auto& t : c.tracks) {
+    SceneWriter part = parts.append();
+    part.member("part").text(t.part);
+    FieldCodec<std::vector<TransformKey>>::write(t.keys.keys, part.member("keys"));
+  }
 }
 
 }  // namespace pb

@@ -30,8 +30,8 @@ struct BoneClip {
 template <>
 struct FieldCodec<BoneClip> {
   static constexpr const char* name = "bone clip";
-  static BoneClip read(const nlohmann::json& j, RefResolver& r);
-  static nlohmann::json write(const BoneClip& c);
+  static BoneClip read(SceneValue j, RefResolver& r);
+  static void write(const BoneClip& c, SceneWriter out);
 };
 
 }  // namespace pb

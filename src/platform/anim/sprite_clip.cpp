@@ -5,9 +5,9 @@ namespace pb {
 namespace {
 
 template <class T>
-T readKey(const nlohmann::json& j, const char* key, T fallback, RefResolver& r) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
+T readKey(SceneValue j, const char* key, T fallback, RefResolver& r) {
+  auto it = j.member(key);
+  if (!it) return fallback;
   try {
     return FieldCodec<T>::read(*it, r);
   } catch (const FieldError& e) {
@@ -17,15 +17,15 @@ T readKey(const nlohmann::json& j, const char* key, T fallback, RefResolver& r) 
 
 }  // namespace
 
-SpriteFrame FieldCodec<SpriteFrame>::read(const nlohmann::json& j, RefResolver& r) {
+SpriteFrame FieldCodec<SpriteFrame>::read(SceneValue j, RefResolver& r) {
   SpriteFrame f;
-  if (j.is_string()) {
+  if (j.isText()) {
     detail::requireContentPath(j);
-    f.picture = j.get<std::string>();
+    f.picture = j.asText();
     return f;
   }
-  if (!j.is_object()) detail::fieldTypeError("a picture text or a frame object", j);
-  if (auto p = j.find("picture"); p != j.end()) {
+  if (!j.isObject()) detail::fieldTypeError("a picture text or a frame object", j);
+  if (auto p = j.member("picture")) {
     try {
       detail::requireContentPath(*p);
     } catch (const FieldError& e) {
@@ -34,8 +34,8 @@ SpriteFrame FieldCodec<SpriteFrame>::read(const nlohmann::json& j, RefResolver& 
   }
   f.picture = readKey<std::string>(j, "picture", "", r);
   f.offset = readKey<glm::vec2>(j, "offset", f.offset, r);
-  auto s = j.find("scale");
-  if (s != j.end() && s->is_number()) {
+  auto s = j.member("scale");
+  if (s && s->isNumber()) {
     f.scale = glm::vec2(detail::readFloat(*s));
   } else {
     f.scale = readKey<glm::vec2>(j, "scale", f.scale, r);
@@ -44,15 +44,16 @@ SpriteFrame FieldCodec<SpriteFrame>::read(const nlohmann::json& j, RefResolver& 
   return f;
 }
 
-nlohmann::json FieldCodec<SpriteFrame>::write(const SpriteFrame& f) {
-  return {{"picture", f.picture},
-          {"offset", FieldCodec<glm::vec2>::write(f.offset)},
-          {"scale", FieldCodec<glm::vec2>::write(f.scale)},
-          {"rotation", f.rotation}};
+void FieldCodec<SpriteFrame>::write(const SpriteFrame& f, SceneWriter out) {
+  // A frame without a picture leaves it out: an empty path is refused.
+  if (!f.picture.empty()) out.member("picture").text(f.picture);
+  FieldCodec<glm::vec2>::write(f.offset, out.member("offset"));
+  FieldCodec<glm::vec2>::write(f.scale, out.member("scale"));
+  out.member("rotation").number(f.rotation);
 }
 
-SpriteClip FieldCodec<SpriteClip>::read(const nlohmann::json& j, RefResolver& r) {
-  if (!j.is_object()) detail::fieldTypeError("a clip object", j);
+SpriteClip FieldCodec<SpriteClip>::read(SceneValue j, RefResolver& r) {
+  if (!j.isObject()) detail::fieldTypeError("a clip object", j);
   SpriteClip c;
   c.name = readKey<std::string>(j, "name", "", r);
   if (c.name.empty()) throw FieldError("a clip needs a name");
@@ -64,11 +65,11 @@ SpriteClip FieldCodec<SpriteClip>::read(const nlohmann::json& j, RefResolver& r)
   return c;
 }
 
-nlohmann::json FieldCodec<SpriteClip>::write(const SpriteClip& c) {
-  return {{"name", c.name},
-          {"fps", c.fps},
-          {"loop", c.loop},
-          {"frames", FieldCodec<std::vector<SpriteFrame>>::write(c.frames)}};
+void FieldCodec<SpriteClip>::write(const SpriteClip& c, SceneWriter out) {
+  out.member("name").text(c.name);
+  out.member("fps").number(c.fps);
+  out.member("loop").boolean(c.loop);
+  FieldCodec<std::vector<SpriteFrame>>::write(c.frames, out.member("frames"));
 }
 
 }  // namespace pb

@@ -22,15 +22,15 @@ struct SpriteClip {
 template <>
 struct FieldCodec<SpriteFrame> {
   static constexpr const char* name = "sprite frame";
-  static SpriteFrame read(const nlohmann::json& j, RefResolver& r);
-  static nlohmann::json write(const SpriteFrame& f);
+  static SpriteFrame read(SceneValue j, RefResolver& r);
+  static void write(const SpriteFrame& f, SceneWriter out);
 };
 
 template <>
 struct FieldCodec<SpriteClip> {
   static constexpr const char* name = "sprite clip";
-  static SpriteClip read(const nlohmann::json& j, RefResolver& r);
-  static nlohmann::json write(const SpriteClip& c);
+  static SpriteClip read(SceneValue j, RefResolver& r);
+  static void write(const SpriteClip& c, SceneWriter out);
 };
 
 }  // namespace pb

@@ -6,11 +6,10 @@ namespace pb {
 
 namespace {
 
-std::optional<glm::vec3> readVec(const nlohmann::json& j, const char* key, bool uniform,
-                                 RefResolver& r) {
-  auto it = j.find(key);
-  if (it == j.end()) return std::nullopt;
-  if (uniform && it->is_number()) return glm::vec3(detail::readFloat(*it));
+std::optional<glm::vec3> readVec(SceneValue j, const char* key, bool uniform, RefResolver& r) {
+  auto it = j.member(key);
+  if (!it) return std::nullopt;
+  if (uniform && it->isNumber()) return glm::vec3(detail::readFloat(*it));
   try {
     return FieldCodec<glm::vec3>::read(*it, r);
   } catch (const FieldError& e) {
@@ -18,8 +17,11 @@ std::optional<glm::vec3> readVec(const nlohmann::json& j, const char* key, bool 
   }
 }
 
-nlohmann::json writeVec(const std::optional<glm::vec3>& v) {
-  return v ? FieldCodec<glm::vec3>::write(*v) : nlohmann::json();
+void writeVec(const std::optional<glm::vec3>& v, SceneWriter out) {
+  if (v)
+    FieldCodec<glm::vec3>::write(*v, out);
+  else
+    out.null();
 }
 
 // Linear interpolation over the keys that carry the value picked by `get`.
@@ -41,11 +43,11 @@ std::optional<glm::vec3> sampleTrack(const std::vector<TransformKey>& keys, doub
 
 }  // namespace
 
-TransformKey FieldCodec<TransformKey>::read(const nlohmann::json& j, RefResolver& r) {
-  if (!j.is_object()) detail::fieldTypeError("a key object", j);
+TransformKey FieldCodec<TransformKey>::read(SceneValue j, RefResolver& r) {
+  if (!j.isObject()) detail::fieldTypeError("a key object", j);
   TransformKey k;
-  auto t = j.find("time");
-  if (t == j.end()) throw FieldError("a key needs a time");
+  auto t = j.member("time");
+  if (!t) throw FieldError("a key needs a time");
   try {
     k.time = detail::readFloat(*t);
   } catch (const FieldError& e) {
@@ -57,25 +59,23 @@ TransformKey FieldCodec<TransformKey>::read(const nlohmann::json& j, RefResolver
   return k;
 }
 
-nlohmann::json FieldCodec<TransformKey>::write(const TransformKey& k) {
-  nlohmann::json j = {{"time", k.time}};
-  if (k.position) j["position"] = writeVec(k.position);
-  if (k.rotation) j["rotation"] = writeVec(k.rotation);
-  if (k.scale) j["scale"] = writeVec(k.scale);
-  return j;
+void FieldCodec<TransformKey>::write(const TransformKey& k, SceneWriter out) {
+  out.member("time").number(k.time);
+  if (k.position) writeVec(k.position, out.member("position"));
+  if (k.rotation) writeVec(k.rotation, out.member("rotation"));
+  if (k.scale) writeVec(k.scale, out.member("scale"));
 }
 
-TransformClip FieldCodec<TransformClip>::read(const nlohmann::json& j, RefResolver& r) {
-  if (!j.is_object()) detail::fieldTypeError("a clip object", j);
+TransformClip FieldCodec<TransformClip>::read(SceneValue j, RefResolver& r) {
+  if (!j.isObject()) detail::fieldTypeError("a clip object", j);
   TransformClip c;
-  auto name = j.find("name");
-  if (name == j.end() || !name->is_string() || name->get<std::string>().empty())
-    throw FieldError("a clip needs a name");
-  c.name = name->get<std::string>();
-  if (auto it = j.find("loop"); it != j.end()) c.loop = FieldCodec<bool>::read(*it, r);
-  if (auto it = j.find("additive"); it != j.end()) c.additive = FieldCodec<bool>::read(*it, r);
-  auto keys = j.find("keys");
-  if (keys == j.end()) throw FieldError("clip " + c.name + " has no keys");
+  auto name = j.member("name");
+  if (!name || !name->isText() || name->asText().empty()) throw FieldError("a clip needs a name");
+  c.name = name->asText();
+  if (auto it = j.member("loop")) c.loop = FieldCodec<bool>::read(*it, r);
+  if (auto it = j.member("additive")) c.additive = FieldCodec<bool>::read(*it, r);
+  auto keys = j.member("keys");
+  if (!keys) throw FieldError("clip " + c.name + " has no keys");
   try {
     c.keys = FieldCodec<std::vector<TransformKey>>::read(*keys, r);
   } catch (const FieldError& e) {
@@ -87,11 +87,11 @@ TransformClip FieldCodec<TransformClip>::read(const nlohmann::json& j, RefResolv
   return c;
 }
 
-nlohmann::json FieldCodec<TransformClip>::write(const TransformClip& c) {
-  return {{"name", c.name},
-          {"loop", c.loop},
-          {"additive", c.additive},
-          {"keys", FieldCodec<std::vector<TransformKey>>::write(c.keys)}};
+void FieldCodec<TransformClip>::write(const TransformClip& c, SceneWriter out) {
+  out.member("name").text(c.name);
+  out.member("loop").boolean(c.loop);
+  out.member("additive").boolean(c.additive);
+  FieldCodec<std::vector<TransformKey>>::write(c.keys, out.member("keys"));
 }
 
 TransformPose sampleClip(const TransformClip& clip, double t) {

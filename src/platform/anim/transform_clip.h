@@ -34,15 +34,15 @@ struct TransformClip {
 template <>
 struct FieldCodec<TransformKey> {
   static constexpr const char* name = "transform key";
-  static TransformKey read(const nlohmann::json& j, RefResolver& r);
-  static nlohmann::json write(const TransformKey& k);
+  static TransformKey read(SceneValue j, RefResolver& r);
+  static void write(const TransformKey& k, SceneWriter out);
 };
 
 template <>
 struct FieldCodec<TransformClip> {
   static constexpr const char* name = "transform clip";
-  static TransformClip read(const nlohmann::json& j, RefResolver& r);
-  static nlohmann::json write(const TransformClip& c);
+  static TransformClip read(SceneValue j, RefResolver& r);
+  static void write(const TransformClip& c, SceneWriter out);
 };
 
 // The pose of a clip at `t` seconds (already wrapped or clamped by the caller);

@@ -1,6 +1,6 @@
 #include "platform/assets/asset_source.h"
 
-#include <SDL.h>
+#include "platform/assets/content_file.h"
 
 namespace pb {
 
@@ -29,26 +29,25 @@ std::string AssetSource::where(std::string_view path) const {
   return root_ + "/" + std::string(path);
 }
 
-SDL_RWops* AssetSource::open(std::string_view path, std::string* why) const {
-  auto fail = [&](std::string reason) -> SDL_RWops* {
+std::unique_ptr<ContentFile> AssetSource::open(std::string_view path, std::string* why) const {
+  auto fail = [&](std::string reason) -> std::unique_ptr<ContentFile> {
     if (why) *why = std::move(reason);
     return nullptr;
   };
   if (!hasContent_) return fail("no content folder");
   if (!isContentPath(path)) return fail("not a path inside the content folder");
-  SDL_RWops* in = SDL_RWFromFile(where(path).c_str(), "rb");
+  std::unique_ptr<ContentFile> in = ContentFile::open(where(path));
   if (!in) return fail("cannot be opened");
   return in;
 }
 
 std::optional<std::string> AssetSource::read(std::string_view path, std::string* why,
                                              std::size_t maxBytes) const {
-  SDL_RWops* in = open(path, why);
+  std::unique_ptr<ContentFile> in = open(path, why);
   if (!in) return std::nullopt;
   std::string data;
-  Sint64 size = SDL_RWsize(in);
-  if (size > 0 && std::size_t(size) > maxBytes) {
-    SDL_RWclose(in);
+  std::int64_t size = in->size();
+  if (size > 0 && std::uint64_t(size) > maxBytes) {
     if (why) *why = "longer than " + std::to_string(maxBytes) + " bytes";
     return std::nullopt;
   }
@@ -56,24 +55,17 @@ std::optional<std::string> AssetSource::read(std::string_view path, std::string*
   // never past the limit.
   char buffer[16384];
   for (;;) {
-    size_t got = SDL_RWread(in, buffer, 1, sizeof buffer);
+    size_t got = in->read(buffer, sizeof buffer);
     if (got == 0) break;
     if (data.size() + got > maxBytes) {
-      SDL_RWclose(in);
       if (why) *why = "longer than " + std::to_string(maxBytes) + " bytes";
       return std::nullopt;
     }
     data.append(buffer, got);
   }
-  SDL_RWclose(in);
   return data;
 }
 
-bool AssetSource::exists(std::string_view path) const {
-  SDL_RWops* in = open(path);
-  if (!in) return false;
-  SDL_RWclose(in);
-  return true;
-}
+bool AssetSource::exists(std::string_view path) const { return open(path) != nullptr; }
 
 }  // namespace pb

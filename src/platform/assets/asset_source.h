@@ -1,19 +1,20 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-struct SDL_RWops;
+#include "platform/assets/content_file.h"
 
 namespace pb {
 
 // Every file of the game's content is read through here: the scene manifest,
 // scenes, pictures, sounds and fonts. Paths are relative to the content root
 // and use '/' between folders ("scenes/Farm.json"), the way files inside an
-// Android package are named. Reading goes through SDL_RWops, which reads a
-// folder on the desktop and the package's assets on a tablet (there the
+// Android package are named. Reading goes through ContentFile, which reads
+// a folder on the desktop and the package's assets on a tablet (there the
 // root is a relative folder inside the package, e.g. "content").
 class AssetSource {
  public:
@@ -30,9 +31,8 @@ class AssetSource {
   // parts, no empty, "." or ".." part, no backslash or NUL.
   static bool isContentPath(std::string_view path);
 
-  // The file opened for reading (the caller closes it, or hands it to an SDL
-  // loader that does), or nullptr with the reason in `why`.
-  SDL_RWops* open(std::string_view path, std::string* why = nullptr) const;
+  // The file opened for reading, or nullptr with the reason in `why`.
+  std::unique_ptr<ContentFile> open(std::string_view path, std::string* why = nullptr) const;
   // The whole file; empty with the reason in `why` when it cannot be read or
   // is longer than `maxBytes`.
   std::optional<std::string> read(std::string_view path, std::string* why = nullptr,

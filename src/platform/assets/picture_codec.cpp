@@ -1,11 +1,11 @@
 #include "platform/assets/picture_codec.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
+
+#include "platform/assets/picture_decoder.h"
 
 namespace pb {
 namespace {
@@ -152,40 +152,7 @@ std::optional<Image> decodePicture(std::span<const std::uint8_t> bytes, std::str
     fail(why, "JPEG image of more than " + std::to_string(kMaxJpegScans) + " scans");
     return std::nullopt;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) {
-    fail(why, SDL_GetError());
-    return std::nullopt;
-  }
-  // Only the decoder the header named runs on these bytes.
-  SDL_Surface* decoded =
-      IMG_LoadTyped_RW(rw, 1, header->format == PictureFormat::Png ? "PNG" : "JPG");
-  if (!decoded) {
-    fail(why, std::string("damaged image: ") + IMG_GetError());
-    return std::nullopt;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(decoded);
-  if (!rgba) {
-    fail(why, SDL_GetError());
-    return std::nullopt;
-  }
-  std::optional<Image> image;
-  if (rgba->w != header->width || rgba->h != header->height) {
-    fail(why, "image size differs from its header");
-  } else {
-    image.emplace();
-    image->width = rgba->w;
-    image->height = rgba->h;
-    const size_t row = size_t(rgba->w) * 4;
-    image->rgba.resize(row * size_t(rgba->h));
-    for (int y = 0; y < rgba->h; ++y)
-      std::memcpy(image->rgba.data() + row * size_t(y),
-                  static_cast<const std::uint8_t*>(rgba->pixels) + std::ptrdiff_t(y) * rgba->pitch,
-                  row);
-  }
-  SDL_FreeSurface(rgba);
-  return image;
+  return decodePixels(bytes, *header, why);
 }
 
 std::vector<std::uint8_t> encodePng(const RgbaRows& rows, PngSpeed speed) {

@@ -1,9 +1,7 @@
 #include "platform/assets/picture_sheets.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -11,6 +9,7 @@
 
 #include "platform/assets/asset_source.h"
 #include "platform/assets/picture_codec.h"
+#include "platform/assets/picture_decoder.h"
 
 namespace pb {
 namespace {
@@ -94,44 +93,51 @@ std::string PictureSheets::missingMessage(const std::string& picture) {
          "those listed in tools/art/extra_pictures.txt";
 }
 
-SDL_Surface* PictureSheets::cut(SDL_Surface* sheet, const Place& place) {
-  SDL_Rect from{place.x, place.y, place.width, place.height};
-  if (!sheet || from.x < 0 || from.y < 0 || from.w <= 0 || from.h <= 0 ||
-      std::int64_t(from.x) + from.w > sheet->w || std::int64_t(from.y) + from.h > sheet->h)
-    return nullptr;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, from.w, from.h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!out) return nullptr;
-  SDL_SetSurfaceBlendMode(sheet, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(sheet, &from, out, nullptr);
+std::optional<Image> PictureSheets::cut(const Image& sheet, const Place& place) {
+  if (sheet.empty() || place.x < 0 || place.y < 0 || place.width <= 0 || place.height <= 0 ||
+      std::int64_t(place.x) + place.width > sheet.width ||
+      std::int64_t(place.y) + place.height > sheet.height)
+    return std::nullopt;
+  Image out;
+  out.width = place.width;
+  out.height = place.height;
+  const std::size_t row = std::size_t(place.width) * 4;
+  out.rgba.resize(row * std::size_t(place.height));
+  for (int y = 0; y < place.height; ++y)
+    std::memcpy(out.rgba.data() + row * std::size_t(y),
+                sheet.rgba.data() +
+                    (std::size_t(place.y + y) * std::size_t(sheet.width) + std::size_t(place.x)) * 4,
+                row);
   return out;
 }
 
-SDL_Surface* PictureSheets::load(const std::string& picture, std::string* why) {
+std::optional<Image> PictureSheets::load(const std::string& picture, std::string* why) {
   const Place* place = find(picture);
   if (!place) {
     if (why) *why = missingMessage(picture);
-    return nullptr;
+    return std::nullopt;
   }
   std::string problem;
   auto bytes = content_.read(place->sheet, &problem);
-  SDL_Surface* sheet = bytes ? decode(*bytes, &problem) : nullptr;
+  std::optional<Image> sheet;
+  if (bytes) sheet = decode(*bytes, &problem);
   if (!sheet) {
     if (why) *why = content_.where(place->sheet) + ": " + problem;
-    return nullptr;
+    return std::nullopt;
   }
-  SDL_Surface* out = cut(sheet, *place);
-  SDL_FreeSurface(sheet);
+  std::optional<Image> out = cut(*sheet, *place);
   if (!out && why) *why = "picture \"" + picture + "\" lies outside its art sheet";
   return out;
 }
 
-SDL_Surface* PictureSheets::decode(std::string_view bytes, std::string* why) {
-  auto fail = [why](std::string text) -> SDL_Surface* {
+std::optional<Image> PictureSheets::decode(std::string_view bytes, std::string* why) {
+  auto fail = [why](std::string text) -> std::optional<Image> {
     if (why) *why = std::move(text);
-    return nullptr;
+    return std::nullopt;
   };
-  auto header =
-      readPictureHeader(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                     bytes.size());
+  auto header = readPictureHeader(data);
   if (!header || header->format != PictureFormat::Png) return fail("not a PNG image");
   if (header->width < 1 || header->height < 1 || header->width > kMaxContentPictureSide ||
       header->height > kMaxContentPictureSide)
@@ -139,15 +145,7 @@ SDL_Surface* PictureSheets::decode(std::string_view bytes, std::string* why) {
                 std::to_string(header->height) + " pixels is larger than " +
                 std::to_string(kMaxContentPictureSide) + " x " +
                 std::to_string(kMaxContentPictureSide));
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  if (!rw) return fail(SDL_GetError());
-  SDL_Surface* sheet = IMG_LoadTyped_RW(rw, 1, "PNG");
-  if (!sheet) return fail(std::string("damaged image: ") + IMG_GetError());
-  if (sheet->w != header->width || sheet->h != header->height) {
-    SDL_FreeSurface(sheet);
-    return fail("image size differs from its header");
-  }
-  return sheet;
+  return decodePixels(data, *header, why);
 }
 
 }  // namespace pb

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
-struct SDL_Surface;
+#include "platform/assets/picture_codec.h"
 
 namespace pb {
 
@@ -30,18 +31,18 @@ class PictureSheets {
   const std::string& problem();
   // The message for a picture the sheets lack, naming the tool that bakes them.
   std::string missingMessage(const std::string& picture);
-  // The picture as a new RGBA surface (the caller frees it), reading its
-  // sheet for it alone; nullptr with the reason in `why`.
-  SDL_Surface* load(const std::string& picture, std::string* why = nullptr);
-  // The picture at `place` cut out of its decoded sheet as a new RGBA
-  // surface; nullptr when the place lies outside the sheet.
-  static SDL_Surface* cut(SDL_Surface* sheet, const Place& place);
-  // A sheet's PNG bytes decoded into a new surface (the caller frees it).
-  // The size is read from the header and checked as for every other
-  // picture of the content before any pixel is decoded; nullptr with the
-  // reason in `why` for bytes that are not a PNG, too large or damaged.
-  // Safe on any thread.
-  static SDL_Surface* decode(std::string_view bytes, std::string* why = nullptr);
+  // The picture's pixels, reading its sheet for it alone; nothing, with the
+  // reason in `why`, when it cannot be had.
+  std::optional<Image> load(const std::string& picture, std::string* why = nullptr);
+  // The picture at `place` cut out of its decoded sheet; nothing when the
+  // place lies outside the sheet.
+  static std::optional<Image> cut(const Image& sheet, const Place& place);
+  // A sheet's PNG bytes decoded. The size is read from the header and
+  // checked as for every other picture of the content before any pixel is
+  // decoded; nothing, with the reason in `why`, for bytes that are not a
+  // PNG, too large or damaged. Safe on any thread once the PNG decoder is
+  // prepared (picture_decoder.h).
+  static std::optional<Image> decode(std::string_view bytes, std::string* why = nullptr);
 
  private:
   void load();

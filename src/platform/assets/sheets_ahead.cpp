@@ -1,9 +1,7 @@
 #include "platform/assets/sheets_ahead.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include "platform/assets/asset_source.h"
+#include "platform/assets/picture_decoder.h"
 #include "platform/assets/picture_sheets.h"
 
 namespace pb {
@@ -20,34 +18,27 @@ constexpr std::launch kDecodeOn = std::launch::async;
 }  // namespace
 
 SheetsAhead::SheetsAhead(const AssetSource& content, const std::vector<std::string>& sheets) {
-  // SDL_image sets itself up for PNG on first use; done here, before any
-  // thread decodes.
-  IMG_Init(IMG_INIT_PNG);
+  prepareDecoders({PictureFormat::Png});
   pending_.reserve(sheets.size());
   for (const std::string& sheet : sheets) {
     auto bytes = content.read(sheet);
     if (!bytes) continue;
     Pending& p = pending_.emplace_back(Pending{sheet, std::move(*bytes), {}});
     const std::string& data = p.bytes;
-    p.surface = std::async(kDecodeOn, [&data] {
-      SDL_Surface* surface = PictureSheets::decode(data);
-      // A failed decode leaves SDL's error text in this thread's storage,
-      // which SDL frees only for threads it made itself.
-      SDL_TLSCleanup();
-      return surface;
+    p.pixels = std::async(kDecodeOn, [&data] {
+      std::optional<Image> pixels = PictureSheets::decode(data);
+      endDecodingThread();
+      return pixels;
     });
   }
 }
 
-SheetsAhead::~SheetsAhead() {
-  for (auto& [name, surface] : take())
-    if (surface) SDL_FreeSurface(surface);
-}
+SheetsAhead::~SheetsAhead() { take(); }
 
-std::vector<std::pair<std::string, SDL_Surface*>> SheetsAhead::take() {
-  std::vector<std::pair<std::string, SDL_Surface*>> out;
+std::vector<std::pair<std::string, Image>> SheetsAhead::take() {
+  std::vector<std::pair<std::string, Image>> out;
   for (Pending& p : pending_)
-    if (SDL_Surface* s = p.surface.get()) out.emplace_back(p.sheet, s);
+    if (std::optional<Image> pixels = p.pixels.get()) out.emplace_back(p.sheet, std::move(*pixels));
   pending_.clear();
   return out;
 }

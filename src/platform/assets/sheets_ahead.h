@@ -5,15 +5,14 @@
 #include <utility>
 #include <vector>
 
-struct SDL_Surface;
+#include "platform/assets/picture_codec.h"
 
 namespace pb {
 
 class AssetSource;
 
 // Art sheets decoded on threads of their own while the caller goes on: the
-// window decodes the sheets of its first scene's pictures while SDL opens
-// it, rather than one after another in the first frame. The files are read
+// window decodes the sheets of its first scene's pictures while it opens, rather than one after another in the first frame. The files are read
 // by the caller's thread; the threads only decode.
 class SheetsAhead {
  public:
@@ -24,16 +23,15 @@ class SheetsAhead {
   SheetsAhead(const SheetsAhead&) = delete;
   SheetsAhead& operator=(const SheetsAhead&) = delete;
 
-  // Waits for the decoding; each sheet read and decoded, as a surface the
-  // caller now owns (those that failed are left out: whoever needs them
-  // reads them again and says why).
-  std::vector<std::pair<std::string, SDL_Surface*>> take();
+  // Waits for the decoding; each sheet read and decoded (those that failed
+  // are left out: whoever needs them reads them again and says why).
+  std::vector<std::pair<std::string, Image>> take();
 
  private:
   struct Pending {
     std::string sheet;
     std::string bytes;
-    std::future<SDL_Surface*> surface;
+    std::future<std::optional<Image>> pixels;
   };
   std::vector<Pending> pending_;
 };

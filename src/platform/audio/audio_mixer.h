@@ -6,20 +6,17 @@
 #include <set>
 #include <string>
 
-struct Mix_Chunk;
-
 namespace pb {
 
+class AudioDevice;
 class Engine;
-class MixLimiter;
-struct MixerApi;
 
-// The sound output, an engine service. It stays silent until the player
-// opens it in a window; headless runs and tests never open it, and a machine
-// without an audio device simply stays silent. Clip lengths come from the
-// files themselves, so the game's timing never depends on the device. The
-// final mix goes through a limiter (mix_limiter.h): any number of sounds at
-// once never reaches full scale.
+// The sound output, an engine service, over a sound device (audio_device.h)
+// that whoever runs the game gives it: the window SDL_mixer's, a run without
+// a window the silent one. It stays silent until the device is given and
+// opened, and a machine without an audio device simply stays silent. Clip
+// lengths come from the files themselves, so the game's timing never depends
+// on the device.
 class AudioMixer {
  public:
   explicit AudioMixer(Engine& engine);
@@ -27,7 +24,9 @@ class AudioMixer {
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
 
-  // Opens the device; false (and silence) when there is none.
+  // The device sounds go to from the next open() on (closing the one before).
+  void setDevice(std::unique_ptr<AudioDevice> device);
+  // Opens the device; false (and silence) when there is none or it cannot.
   bool open();
   bool isOpen() const { return open_; }
   // Stops every voice and lets go of the device (before SDL shuts down).
@@ -51,20 +50,16 @@ class AudioMixer {
   void releaseUnused();
 
  private:
-  Mix_Chunk* chunk(const std::string& clip);
-  // SDL_mixer's hook on the finished mix, on the sound device's thread.
-  static void limitMix(void* self, unsigned char* stream, int bytes);
+  // Loads a clip on the device once; false when it cannot be played.
+  bool chunk(const std::string& clip);
   // Logs a clip that cannot be read or played, once per clip.
   void reportBad(const std::string& clip, const std::string& why);
 
   Engine& engine_;
-  const MixerApi* mix_ = nullptr;  // SDL_mixer, had when the device first opens
+  std::unique_ptr<AudioDevice> device_;
   bool open_ = false;
   bool paused_ = false;
-  bool floatMix_ = false;  // the device mixes 32-bit floats (else 16-bit integers)
-  int channels_ = 2;
-  std::unique_ptr<MixLimiter> limiter_;  // used only on the device's thread while open
-  std::map<std::string, Mix_Chunk*> chunks_;
+  std::map<std::string, bool> chunks_;  // clip: loaded on the device (false: cannot be)
   std::map<std::string, std::optional<double>> lengths_;
   std::set<std::string> reported_;
   std::map<int, bool> spoken_;  // voice number: what it was last started for

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-namespace pb {
+#include "platform/core/fwd.h"
 
-class Engine;
+namespace pb {
 
 // The parents' two sound settings, kept in the preferences store: sound
 // (effects, animal calls, button clicks) and voice (spoken lines). Every

@@ -2,13 +2,10 @@
 
 #include <string_view>
 
+#include "platform/core/fwd.h"
 #include "platform/core/game_object.h"
 
 namespace pb {
-
-class Engine;
-class Routine;
-struct ClassInfo;
 
 // Base of every component. The engine calls these moments, in the frame order
 // documented in engine.h:

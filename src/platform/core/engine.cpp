@@ -155,7 +155,7 @@ void Engine::unloadScene() {
 }
 
 void Engine::adoptScene(std::vector<std::unique_ptr<GameObject>> objects,
-                        std::vector<std::unique_ptr<GameObject>> templates, nlohmann::json settings,
+                        std::vector<std::unique_ptr<GameObject>> templates, SceneSettings settings,
                         const std::string& name) {
   unloadScene();
   templates_ = std::move(templates);

@@ -5,7 +5,6 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,9 +18,11 @@
 #include "platform/assets/asset_source.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
+#include "platform/core/engine_system.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input_state.h"
 #include "platform/core/scene_library.h"
+#include "platform/core/scene_settings.h"
 #include "platform/core/scheduler.h"
 #include "platform/services/app_services.h"
 #include "platform/services/frame_clock.h"
@@ -30,33 +31,6 @@
 #include "platform/services/random.h"
 
 namespace pb {
-
-class Component;
-
-// Where an engine system takes part in a frame. In every phase the systems
-// run in this order, whatever order they were first used in; systems of one
-// place run in the order of first use.
-enum class SystemOrder {
-  Gestures,  // the touch list becomes gesture events
-  UIInput,   // fingers press and click UI buttons
-  Physics,   // physics steps, contacts and triggers
-  Other,     // everything else
-};
-
-// A part of the engine that takes part in the frame (physics, gestures,
-// drawing caches). Systems are services (Engine::service) that derive from it.
-class EngineSystem {
- public:
-  virtual ~EngineSystem() = default;
-  virtual SystemOrder order() const { return SystemOrder::Other; }
-  virtual void inputPhase() {}                 // after the frame's input is set
-  virtual void physicsPhase(double /*dt*/) {}  // the physics steps of the frame
-  virtual void objectRemoved(GameObject&) {}   // just before an object is freed
-  virtual void sceneLoaded() {}                // after a new scene is in place
-  // Seconds until the system may change something on its own (see
-  // Component::nextChangeIn); by default it only answers the frame's input.
-  virtual double nextChangeIn() const { return Component::kNoChangeDue; }
-};
 
 struct EngineConfig {
   std::filesystem::path contentDir;  // the content root: manifest.json, scenes/, sounds/, ...
@@ -186,7 +160,7 @@ class Engine {
   // Loads a scene from JSON text (tests, tools); `label` names it in errors.
   void loadSceneText(const std::string& text, const std::string& label);
   const std::string& sceneName() const { return sceneName_; }
-  const nlohmann::json& sceneSettings() const { return sceneSettings_; }
+  const SceneSettings& sceneSettings() const { return sceneSettings_; }
   std::optional<std::string> pendingLoad() const { return pendingLoad_; }
   // Frees loaded pictures and sounds nothing uses any more, through the
   // releasers the presentation layer registers (owner: who to remove it by).
@@ -222,7 +196,7 @@ class Engine {
   // Engine internals used by objects and components.
   void addComponentTo(GameObject& object, std::unique_ptr<Component> c);
   void adoptScene(std::vector<std::unique_ptr<GameObject>> objects,
-                  std::vector<std::unique_ptr<GameObject>> templates, nlohmann::json settings,
+                  std::vector<std::unique_ptr<GameObject>> templates, SceneSettings settings,
                   const std::string& name);
 
  private:
@@ -259,7 +233,7 @@ class Engine {
   std::vector<GameObject*> pendingDestroy_;
   std::optional<std::string> pendingLoad_;
   std::string sceneName_;
-  nlohmann::json sceneSettings_ = nlohmann::json::object();
+  SceneSettings sceneSettings_;
   bool stepped_ = false;
   bool unloading_ = false;
   int componentFailures_ = 0;

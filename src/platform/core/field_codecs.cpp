@@ -9,15 +9,15 @@
 
 namespace pb {
 
-nlohmann::json FieldCodec<ObjectRef>::write(const ObjectRef& v) {
-  if (!v) return nullptr;
-  return v->path();
+void FieldCodec<ObjectRef>::write(const ObjectRef& v, SceneWriter out) {
+  if (!v) return out.null();
+  out.text(v->path());
 }
 
 namespace detail {
 
-void fieldTypeError(const char* expected, const nlohmann::json& got) {
-  std::string shown = got.dump();
+void fieldTypeError(const char* expected, SceneValue got) {
+  std::string shown = got.shown();
   if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
   throw FieldError(std::string("expected ") + expected + ", got " + shown);
 }
@@ -34,37 +34,36 @@ void checkChoice(const std::string& name, const std::vector<std::string>& choice
   throw FieldError("expected one of " + joinNames(choices) + ", got \"" + name + "\"");
 }
 
-float readFloat(const nlohmann::json& j) {
-  if (!j.is_number()) fieldTypeError("a number", j);
-  double d = j.get<double>();
+float readFloat(SceneValue j) {
+  if (!j.isNumber()) fieldTypeError("a number", j);
+  double d = j.asDouble();
   if (!std::isfinite(d) || std::abs(d) > FLT_MAX)
     fieldTypeError("a number within the range of a float", j);
   return static_cast<float>(d);
 }
 
-int readInt(const nlohmann::json& j) {
-  if (!j.is_number_integer()) fieldTypeError("a whole number", j);
-  bool fits = j.is_number_unsigned()
-                  ? j.get<std::uint64_t>() <= INT_MAX
-                  : j.get<std::int64_t>() >= INT_MIN && j.get<std::int64_t>() <= INT_MAX;
+int readInt(SceneValue j) {
+  if (!j.isInteger()) fieldTypeError("a whole number", j);
+  bool fits = j.isUnsigned() ? j.asUint64() <= INT_MAX
+                             : j.asInt64() >= INT_MIN && j.asInt64() <= INT_MAX;
   if (!fits) fieldTypeError("a whole number within the range of an int", j);
-  return j.get<int>();
+  return static_cast<int>(j.asInt64());
 }
 
-void requireContentPath(const nlohmann::json& j) {
-  if (!j.is_string()) return;
-  if (!AssetSource::isContentPath(j.get_ref<const std::string&>()))
+void requireContentPath(SceneValue j) {
+  if (!j.isText()) return;
+  if (!AssetSource::isContentPath(j.asText()))
     fieldTypeError("a path inside the content folder", j);
 }
 
-void requirePositive(const nlohmann::json& j) {
-  if (j.is_number()) {
-    if (!(j.get<double>() > 0)) fieldTypeError("a number above 0", j);
+void requirePositive(SceneValue j) {
+  if (j.isNumber()) {
+    if (!(j.asDouble() > 0)) fieldTypeError("a number above 0", j);
     return;
   }
-  if (!j.is_array()) return;  // the field's reader names the type it wants
-  for (auto& e : j)
-    if (e.is_number() && !(e.get<double>() > 0)) fieldTypeError("numbers above 0", j);
+  if (!j.isList()) return;  // the field's reader names the type it wants
+  for (std::size_t i = 0; i < j.size(); ++i)
+    if (j[i].isNumber() && !(j[i].asDouble() > 0)) fieldTypeError("numbers above 0", j);
 }
 
 }  // namespace detail

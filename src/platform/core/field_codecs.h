@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -11,6 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object_ref.h"
+#include "platform/core/scene_value.h"
 
 namespace pb {
 
@@ -38,13 +38,13 @@ struct FieldError : std::runtime_error {
 struct FieldInfo {
   std::string name;
   std::string type;  // "float", "int", "bool", "text", "vec3", "object", ...
-  std::function<void(Component&, const nlohmann::json&, RefResolver&)> load;
+  std::function<void(Component&, SceneValue, RefResolver&)> load;
   std::function<void(const Component&, Component&)> copy;
   std::function<void(Component&, const RefRemap&)> remap;  // empty unless a reference
-  std::function<nlohmann::json(const Component&)> save;
+  std::function<void(const Component&, SceneWriter)> save;
   // Throws FieldError for a value of the right type that the setting cannot
   // take (a size below 0, a path out of the content folder); may be empty.
-  std::function<void(const nlohmann::json&)> accepts;
+  std::function<void(SceneValue)> accepts;
   // Run by the loader once every component of the file is built and set;
   // throws FieldError when the value does not fit what it names (a clip its
   // animator lacks, an operation its target lacks). Empty: nothing to check.
@@ -53,22 +53,22 @@ struct FieldInfo {
 
 // Reading and writing setting values. Each supported type has a codec:
 //   name                      the type's name in FieldInfo::type
-//   read(json, RefResolver&)  the value, or FieldError naming what was expected
-//   write(value)              the value as a scene file writes it
-//   check(value, owner)       optional: the load-time check of FieldInfo::check
+//   read(SceneValue, RefResolver&)  the value, or FieldError naming what was expected
+//   write(value, SceneWriter)       the value as a scene file writes it
+//   check(value, owner)             optional: the load-time check of FieldInfo::check
 template <class T>
 struct FieldCodec;
 
 namespace detail {
-[[noreturn]] void fieldTypeError(const char* expected, const nlohmann::json& got);
+[[noreturn]] void fieldTypeError(const char* expected, SceneValue got);
 // A finite number within the range of a float.
-float readFloat(const nlohmann::json& j);
+float readFloat(SceneValue j);
 // A whole number within the range of an int.
-int readInt(const nlohmann::json& j);
+int readInt(SceneValue j);
 // Throws FieldError unless the number, or every number of the list, is above 0.
-void requirePositive(const nlohmann::json& j);
+void requirePositive(SceneValue j);
 // Throws FieldError for a text that names a file outside the content folder.
-void requireContentPath(const nlohmann::json& j);
+void requireContentPath(SceneValue j);
 // "a, b, c" of a list of names, for error messages.
 std::string joinNames(const std::vector<std::string>& names);
 // Throws unless `name` is one of `choices`.
@@ -78,57 +78,56 @@ void checkChoice(const std::string& name, const std::vector<std::string>& choice
 template <>
 struct FieldCodec<float> {
   static constexpr const char* name = "float";
-  static float read(const nlohmann::json& j, RefResolver&) { return detail::readFloat(j); }
-  static nlohmann::json write(float v) { return v; }
+  static float read(SceneValue j, RefResolver&) { return detail::readFloat(j); }
+  static void write(float v, SceneWriter out) { out.number(v); }
 };
 template <>
 struct FieldCodec<double> {
   static constexpr const char* name = "float";
-  static double read(const nlohmann::json& j, RefResolver&) {
-    if (!j.is_number()) detail::fieldTypeError("a number", j);
-    return j.get<double>();  // the parser refuses numbers beyond a double
+  static double read(SceneValue j, RefResolver&) {
+    if (!j.isNumber()) detail::fieldTypeError("a number", j);
+    return j.asDouble();  // the parser refuses numbers beyond a double
   }
-  static nlohmann::json write(double v) { return v; }
+  static void write(double v, SceneWriter out) { out.number(v); }
 };
 template <>
 struct FieldCodec<int> {
   static constexpr const char* name = "int";
-  static int read(const nlohmann::json& j, RefResolver&) { return detail::readInt(j); }
-  static nlohmann::json write(int v) { return v; }
+  static int read(SceneValue j, RefResolver&) { return detail::readInt(j); }
+  static void write(int v, SceneWriter out) { out.integer(v); }
 };
 template <>
 struct FieldCodec<bool> {
   static constexpr const char* name = "bool";
-  static bool read(const nlohmann::json& j, RefResolver&) {
-    if (!j.is_boolean()) detail::fieldTypeError("true or false", j);
-    return j.get<bool>();
+  static bool read(SceneValue j, RefResolver&) {
+    if (!j.isBool()) detail::fieldTypeError("true or false", j);
+    return j.asBool();
   }
-  static nlohmann::json write(bool v) { return v; }
+  static void write(bool v, SceneWriter out) { out.boolean(v); }
 };
 template <>
 struct FieldCodec<std::string> {
   static constexpr const char* name = "text";
-  static std::string read(const nlohmann::json& j, RefResolver&) {
-    if (!j.is_string()) detail::fieldTypeError("a text", j);
-    return j.get<std::string>();
+  static std::string read(SceneValue j, RefResolver&) {
+    if (!j.isText()) detail::fieldTypeError("a text", j);
+    return j.asText();
   }
-  static nlohmann::json write(const std::string& v) { return v; }
+  static void write(const std::string& v, SceneWriter out) { out.text(v); }
 };
 template <int N>
 struct VecCodec {
   using V = glm::vec<N, float>;
-  static V read(const nlohmann::json& j, RefResolver&) {
+  static V read(SceneValue j, RefResolver&) {
     static const char* names[] = {"", "", "a list of 2 numbers", "a list of 3 numbers",
                                   "a list of 4 numbers"};
-    if (!j.is_array() || j.size() != N) detail::fieldTypeError(names[N], j);
+    if (!j.isList() || j.size() != N) detail::fieldTypeError(names[N], j);
     V v;
     for (int i = 0; i < N; ++i) v[i] = detail::readFloat(j[i]);
     return v;
   }
-  static nlohmann::json write(const V& v) {
-    nlohmann::json a = nlohmann::json::array();
-    for (int i = 0; i < N; ++i) a.push_back(v[i]);
-    return a;
+  static void write(const V& v, SceneWriter out) {
+    out.list();
+    for (int i = 0; i < N; ++i) out.append().number(v[i]);
   }
 };
 template <>
@@ -146,19 +145,19 @@ struct FieldCodec<glm::vec4> : VecCodec<4> {
 template <>
 struct FieldCodec<ObjectRef> {
   static constexpr const char* name = "object";
-  static ObjectRef read(const nlohmann::json& j, RefResolver& r) {
-    if (j.is_null()) return {};
-    if (!j.is_string()) detail::fieldTypeError("an object path", j);
-    return ObjectRef(r.resolve(j.get<std::string>()));
+  static ObjectRef read(SceneValue j, RefResolver& r) {
+    if (j.isNull()) return {};
+    if (!j.isText()) detail::fieldTypeError("an object path", j);
+    return ObjectRef(r.resolve(j.asText()));
   }
-  static nlohmann::json write(const ObjectRef& v);
+  static void write(const ObjectRef& v, SceneWriter out);
 };
 template <class E>
 struct FieldCodec<std::vector<E>> {
   static inline const std::string listName = std::string("list of ") + FieldCodec<E>::name;
   static constexpr const char* name = "list";
-  static std::vector<E> read(const nlohmann::json& j, RefResolver& r) {
-    if (!j.is_array()) detail::fieldTypeError("a list", j);
+  static std::vector<E> read(SceneValue j, RefResolver& r) {
+    if (!j.isList()) detail::fieldTypeError("a list", j);
     std::vector<E> out;
     out.reserve(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
@@ -170,10 +169,9 @@ struct FieldCodec<std::vector<E>> {
     }
     return out;
   }
-  static nlohmann::json write(const std::vector<E>& v) {
-    nlohmann::json a = nlohmann::json::array();
-    for (auto& e : v) a.push_back(FieldCodec<E>::write(e));
-    return a;
+  static void write(const std::vector<E>& v, SceneWriter out) {
+    out.list();
+    for (auto& e : v) FieldCodec<E>::write(e, out.append());
   }
   static void check(const std::vector<E>& v, const Component& owner) requires
       requires(const E& e, const Component& c) {
@@ -202,14 +200,14 @@ FieldInfo fieldOf(const char* name, V T::*member) {
   FieldInfo f;
   f.name = name;
   f.type = FieldCodec<V>::name;
-  f.load = [member](Component& c, const nlohmann::json& j, RefResolver& r) {
+  f.load = [member](Component& c, SceneValue j, RefResolver& r) {
     static_cast<T&>(c).*member = FieldCodec<V>::read(j, r);
   };
   f.copy = [member](const Component& src, Component& dst) {
     static_cast<T&>(dst).*member = static_cast<const T&>(src).*member;
   };
-  f.save = [member](const Component& c) {
-    return FieldCodec<V>::write(static_cast<const T&>(c).*member);
+  f.save = [member](const Component& c, SceneWriter out) {
+    FieldCodec<V>::write(static_cast<const T&>(c).*member, out);
   };
   if constexpr (std::is_same_v<V, ObjectRef>) {
     f.remap = [member](Component& c, const RefRemap& m) {
@@ -234,8 +232,7 @@ template <class T>
 FieldInfo choiceFieldOf(const char* name, std::string T::*member,
                         std::vector<std::string> choices) {
   FieldInfo f = fieldOf(name, member);
-  f.load = [member, choices = std::move(choices)](Component& c, const nlohmann::json& j,
-                                                  RefResolver& r) {
+  f.load = [member, choices = std::move(choices)](Component& c, SceneValue j, RefResolver& r) {
     std::string v = FieldCodec<std::string>::read(j, r);
     detail::checkChoice(v, choices);
     static_cast<T&>(c).*member = std::move(v);

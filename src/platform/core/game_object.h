@@ -8,13 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/fwd.h"
 #include "platform/core/object_ref.h"
 
 namespace pb {
-
-class Component;
-class Engine;
-struct ClassInfo;
 
 // A scene object: a name, a tag, an active flag, a place in the object tree, a
 // transform and the components attached to it. Objects belong to the engine;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-namespace pb {
+#include "platform/core/fwd.h"
 
-class GameObject;
+namespace pb {
 
 // A checked handle to a scene object. It reads as empty once the object has
 // been removed from its scene, so a component or routine holding it finds out

@@ -5,11 +5,10 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/fwd.h"
 #include "platform/services/coroutine.h"
 
 namespace pb {
-
-class Component;
 
 // A resumable routine: a C++20 coroutine owned by the component that started
 // it (Component::startRoutine). Inside it:

@@ -8,6 +8,7 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene_value_json.h"
 #include "platform/core/transform_math.h"
 
 namespace pb {
@@ -72,6 +73,20 @@ class SceneJsonReader : public nlohmann::detail::json_sax_dom_parser<json> {
   int depth_ = 0;
 };
 
+// The scene-wide values of a "settings" object; what it leaves out, or gives
+// in another form, keeps its default (SceneSettings).
+SceneSettings readSettings(const json& s) {
+  SceneSettings out;
+  if (s.contains("physicsStep") && s["physicsStep"].is_number()) {
+    double h = s["physicsStep"].get<double>();
+    if (h > 0) out.physicsStep = h;
+  }
+  if (s.contains("gravity") && s["gravity"].is_array() && s["gravity"].size() == 3)
+    for (int i = 0; i < 3; ++i)
+      if (s["gravity"][i].is_number()) out.gravity[i] = s["gravity"][i].get<float>();
+  return out;
+}
+
 }  // namespace
 
 // Builds the objects of one scene file, detached from the engine until the
@@ -87,7 +102,7 @@ class SceneBuilder : public RefResolver {
         fail("", "unknown key '" + key + "' (expected objects, templates, settings)");
     if (doc.contains("settings")) {
       if (!doc["settings"].is_object()) fail("", "'settings' must be an object");
-      settings_ = doc["settings"];
+      settings_ = readSettings(doc["settings"]);
     }
     readList(doc, "objects", false);
     readList(doc, "templates", true);
@@ -125,7 +140,7 @@ class SceneBuilder : public RefResolver {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<GameObject>> templates_;
-  json settings_ = json::object();
+  SceneSettings settings_;
 
  private:
   struct Pending {
@@ -236,7 +251,7 @@ class SceneBuilder : public RefResolver {
       o.localPosition_ = value("position", [&](const json& j) { return readVec3(j); });
     if (spec.contains("scale"))
       o.localScale_ = value("scale", [&](const json& j) {
-        return j.is_number() ? glm::vec3(detail::readFloat(j)) : readVec3(j);
+        return j.is_number() ? glm::vec3(detail::readFloat(sceneValueOf(j))) : readVec3(j);
       });
     if (spec.contains("rotation")) {
       const json& r = spec["rotation"];
@@ -245,7 +260,7 @@ class SceneBuilder : public RefResolver {
       if (!ok) fail(path, "rotation: expected [x, y, z] in degrees or a quaternion [x, y, z, w]");
       float q[4];
       for (size_t i = 0; i < r.size(); ++i)
-        q[i] = value("rotation", [&](const json& j) { return detail::readFloat(j[i]); });
+        q[i] = value("rotation", [&](const json& j) { return detail::readFloat(sceneValueOf(j[i])); });
       if (r.size() == 3)
         o.localRotation_ = glm::quat(glm::radians(glm::vec3(q[0], q[1], q[2])));
       else
@@ -284,8 +299,8 @@ class SceneBuilder : public RefResolver {
       const FieldInfo* f = c.classInfo().field(key);
       if (!f) fail(p.objectPath, "unknown setting", kind, key);
       try {
-        if (f->accepts) f->accepts(value);
-        f->load(c, value, *this);
+        if (f->accepts) f->accepts(sceneValueOf(value));
+        f->load(c, sceneValueOf(value), *this);
       } catch (const FieldError& e) {
         fail(p.objectPath, e.what(), kind, key);
       } catch (const json::exception& e) {
@@ -294,7 +309,7 @@ class SceneBuilder : public RefResolver {
     }
   }
 
-  glm::vec3 readVec3(const json& j) { return FieldCodec<glm::vec3>::read(j, *this); }
+  glm::vec3 readVec3(const json& j) { return FieldCodec<glm::vec3>::read(sceneValueOf(j), *this); }
 
   void checkSettings(const Pending& p) {
     const Component& c = *p.component;

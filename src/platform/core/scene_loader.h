@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace pb {
+#include "platform/core/fwd.h"
 
-class Engine;
+namespace pb {
 
 // Reads a scene file and hands the finished objects to the engine. The file
 // is read whole before anything changes: on any error a SceneError is thrown

@@ -5,11 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/fwd.h"
 #include "platform/core/routine.h"
 
 namespace pb {
-
-class Component;
 
 // Scheduled calls of components' named operations, on the game clock.
 class Scheduler {

@@ -3,9 +3,10 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/fwd.h"
+
 namespace pb {
 
-class Component;
 class GestureHub;
 template <class E>
 class GestureChannel;

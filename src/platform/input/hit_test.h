@@ -4,14 +4,13 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/core/fwd.h"
 #include "platform/core/input_state.h"
 #include "platform/physics/physics_world.h"
 
 namespace pb {
 
 class Camera;
-class Engine;
-class GameObject;
 
 // How a hit is identified. Body: the object of the physical body that was hit
 // (the object with the rigid body the collider belongs to, or the collider's

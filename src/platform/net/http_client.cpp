@@ -4,6 +4,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/core/engine.h"
+
 
 namespace pb {
 namespace {

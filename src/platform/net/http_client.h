@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/fwd.h"
 #include "platform/core/routine.h"
 #include "platform/net/http_transport.h"
 

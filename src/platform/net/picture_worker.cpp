@@ -1,11 +1,10 @@
 #include "platform/net/picture_worker.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/picture_decoder.h"
+#include "platform/core/engine.h"
 #include "platform/services/base64.h"
 #include "platform/services/log.h"
 
@@ -56,9 +55,9 @@ std::shared_ptr<PictureJob> PictureWorker::decodeBase64(std::string text, std::s
 std::shared_ptr<PictureJob> PictureWorker::ask(std::shared_ptr<PictureJob> job) {
   job->asked_ = Clock::now();
   if (!thread_.joinable()) {
-    // SDL_image sets its decoders up on first use; done here, on the frame
-    // loop, before the thread decodes.
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // The decoders are set up here, on the frame loop, before the thread
+    // decodes.
+    prepareDecoders({PictureFormat::Png, PictureFormat::Jpeg});
     thread_ = std::thread([this] { work(); });
   }
   jobs_.push_back(job);
@@ -105,8 +104,7 @@ void PictureWorker::work() {
     finished_.notify_all();
   }
   lock.unlock();
-  // SDL keeps an error text per thread, freed only for threads it made.
-  SDL_TLSCleanup();
+  endDecodingThread();
 }
 
 void PictureWorker::drop(PictureJob& job, const std::string& why) {

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "platform/assets/picture_codec.h"
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/fwd.h"
 #include "platform/core/routine.h"
 
 namespace pb {

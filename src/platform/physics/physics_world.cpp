@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/component.h"
+#include "platform/core/engine.h"
 #include "platform/physics/physics_world_impl.h"
 
 namespace pb {
@@ -273,22 +274,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-double PhysicsWorld::fixedStep() const {
-  const auto& s = engine_.sceneSettings();
-  if (s.contains("physicsStep") && s["physicsStep"].is_number()) {
-    double h = s["physicsStep"].get<double>();
-    if (h > 0) return h;
-  }
-  return 0.02;
-}
+double PhysicsWorld::fixedStep() const { return engine_.sceneSettings().physicsStep; }
 
 void PhysicsWorld::sceneLoaded() {
-  glm::vec3 g(0.0f, -9.81f, 0.0f);
-  const auto& s = engine_.sceneSettings();
-  if (s.contains("gravity") && s["gravity"].is_array() && s["gravity"].size() == 3)
-    for (int i = 0; i < 3; ++i)
-      if (s["gravity"][i].is_number()) g[i] = s["gravity"][i].get<float>();
-  impl_->world.setGravity(bt(g));
+  impl_->world.setGravity(bt(engine_.sceneSettings().gravity));
   accumulator_ = 0.0;
 }
 

@@ -4,7 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/fwd.h"
 #include "platform/physics/ray.h"
 
 namespace pb {

@@ -8,14 +8,14 @@ namespace pb {
 
 // What a frame's draw commands are carried out on: the screen's picture, and
 // one cached layer of the screen's size or a little wider, kept between
-// frames. The SDL one is in render/sdl/; tests use their own.
+// frames. The back-end's is in render/sdl/; tests use their own.
 class DrawTarget {
  public:
   virtual ~DrawTarget() = default;
 
   // The size of the screen's picture, in pixels.
   virtual glm::ivec2 size() = 0;
-  // What was drawn stays until drawn over (SDL's software renderer), so a
+  // What was drawn stays until drawn over (a software renderer's), so a
   // frame need draw only where something changed.
   virtual bool keepsPixels() const = 0;
   // Fills the picture drawn into (the screen, or the layer) with `colour`.

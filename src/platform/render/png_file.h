@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-struct SDL_Surface;
+#include "platform/assets/picture_codec.h"
 
 namespace pb {
 
-// Writes a picture as a PNG file. Screenshots favour speed over size: the
-// fastest compression, one cheap row filter. False when the file cannot be
-// written.
-bool writePng(SDL_Surface* surface, const std::filesystem::path& file);
+// Writes rows of RGBA pixels as a PNG file. Screenshots favour speed over
+// size: the fastest compression, one cheap row filter. False when the file
+// cannot be written.
+bool writePng(const RgbaRows& rows, const std::filesystem::path& file);
 
 }  // namespace pb

@@ -9,7 +9,6 @@
 #include "platform/render/drawables.h"
 #include "platform/render/particle_drawing.h"
 #include "platform/render/plain_text.h"
-#include "platform/render/sdl/sdl_draw_target.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture_cache.h"
@@ -90,25 +89,26 @@ void addParticles(Canvas& canvas, const Component& owner, const ParticleDrawing&
 
 }  // namespace
 
-Renderer::Renderer(Engine& engine, SDL_Renderer* sdl)
+Renderer::Renderer(Engine& engine, std::unique_ptr<RenderBackend> backend)
     : engine_(engine),
-      textures_(std::make_unique<TextureCache>(sdl, engine.assets(), engine.log())),
-      target_(std::make_unique<SdlDrawTarget>(sdl, *textures_)),
-      composer_(*target_),
-      canvas_(*textures_) {
-  engine_.addAssetReleaser(this, [this] { textures_->releaseUnused(); });
+      backend_(std::move(backend)),
+      textures_(backend_->textures()),
+      target_(backend_->target()),
+      composer_(target_),
+      canvas_(textures_) {
+  engine_.addAssetReleaser(this, [this] { textures_.releaseUnused(); });
 }
 
 Renderer::~Renderer() { engine_.removeAssetReleasers(this); }
 
-TextureCache& Renderer::textures() { return *textures_; }
+TextureCache& Renderer::textures() { return textures_; }
 
 int Renderer::layeredCommands() const { return composer_.layeredCommands(); }
 
 long Renderer::redrawnPixels() const { return composer_.redrawnPixels(); }
 
 void Renderer::deviceReset() {
-  textures_->clear();
+  textures_.clear();
   composer_.deviceReset();
 }
 
@@ -123,7 +123,7 @@ void Renderer::endView(const Camera& cam, size_t from) {
   glm::vec2 origin = cam.worldToScreenPoint({0.0f, 0.0f, 0.0f});
   FrameComposer::View v{&cam, origin, cam.worldToScreenVector({1.0f, 0.0f, 0.0f}),
                         cam.worldToScreenVector({0.0f, 1.0f, 0.0f})};
-  if (target_->keepsPixels() && std::isfinite(origin.x) && std::isfinite(origin.y)) {
+  if (target_.keepsPixels() && std::isfinite(origin.x) && std::isfinite(origin.y)) {
     v.origin = glm::round(origin);
     glm::vec2 by = v.origin - origin;
     if (by != glm::vec2(0.0f))
@@ -199,7 +199,7 @@ void Renderer::collect() {
 
 bool Renderer::draw(bool force) {
   collect();
-  textures_->endFrame();
+  textures_.endFrame();
   return composer_.draw({engine_.input().screenWidth, engine_.input().screenHeight}, force);
 }
 

@@ -8,28 +8,24 @@
 #include "platform/render/canvas.h"
 #include "platform/render/drawables.h"
 #include "platform/render/frame_composer.h"
-
-struct SDL_Renderer;
+#include "platform/render/render_backend.h"
 
 namespace pb {
 
 class Camera;
 class Engine;
-class SdlDrawTarget;
-class TextureCache;
 class Widget;
 
-// Draws the scene into an SDL renderer (a window's or an offscreen one): each
+// Draws the scene with a drawing back-end (render/sdl/ holds one): each
 // camera in depth order, world sprites, shapes and particle puffs sorted far
 // to near, then the widgets of the "GUICam" camera, then diagnostic texts,
 // all taken from the engine's list of what draws (drawables.h). The frame's
 // draw commands go to a FrameComposer, which draws as little as shows them
 // (an unchanged frame not at all, what stands still from a cached layer,
-// only the changed places where the picture keeps its pixels). The SDL
-// renderer is not owned.
+// only the changed places where the picture keeps its pixels).
 class Renderer {
  public:
-  Renderer(Engine& engine, SDL_Renderer* sdl);
+  Renderer(Engine& engine, std::unique_ptr<RenderBackend> backend);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -59,8 +55,9 @@ class Renderer {
   void takeNew(size_t from);
 
   Engine& engine_;
-  std::unique_ptr<TextureCache> textures_;
-  std::unique_ptr<SdlDrawTarget> target_;
+  std::unique_ptr<RenderBackend> backend_;
+  TextureCache& textures_;
+  DrawTarget& target_;
   FrameComposer composer_;
   Canvas canvas_;
   std::vector<Pending> pending_;

@@ -1,7 +1,5 @@
 #include "platform/render/shape_raster.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,10 +16,13 @@ std::array<float, 4> gradientRow(std::uint32_t top, std::uint32_t bottom, int y,
   return rgba;
 }
 
-SDL_Surface* rasteriseShape(bool ellipse, int width, int height, int radius, std::uint32_t top,
-                            std::uint32_t bottom) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return nullptr;
+Image rasteriseShape(bool ellipse, int width, int height, int radius, std::uint32_t top,
+                     std::uint32_t bottom) {
+  Image s;
+  if (width < 1 || height < 1) return s;
+  s.width = width;
+  s.height = height;
+  s.rgba.resize(std::size_t(width) * std::size_t(height) * 4);
   float cx = width * 0.5f, cy = height * 0.5f;
   // How much of the pixel centred on (px, py) the shape covers: the signed
   // distance to the edge in pixels (negative inside), softened over a pixel.
@@ -58,19 +59,20 @@ SDL_Surface* rasteriseShape(bool ellipse, int width, int height, int radius, std
   float outside = (1.0f + depth) * (1.0f + depth);
   for (int y = 0; y < height; ++y) {
     std::array<float, 4> rgba = gradientRow(top, bottom, y, height);
-    Uint8 bytes[4] = {Uint8(rgba[0]), Uint8(rgba[1]), Uint8(rgba[2]), Uint8(rgba[3])};
+    std::uint8_t bytes[4] = {std::uint8_t(rgba[0]), std::uint8_t(rgba[1]), std::uint8_t(rgba[2]),
+                             std::uint8_t(rgba[3])};
     std::uint32_t full, clear;
     std::memcpy(&full, bytes, 4);
     bytes[3] = 0;
     std::memcpy(&clear, bytes, 4);
-    auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+    std::uint8_t* row = s.rgba.data() + std::size_t(y) * std::size_t(width) * 4;
     auto put = [row](int x, std::uint32_t pixel) { std::memcpy(row + x * 4, &pixel, 4); };
     float py = y + 0.5f;
     float ny2 = (py - cy) / cy * ((py - cy) / cy);
     float qy = std::max(std::abs(py - cy) - (cy - radius), 0.0f);
     auto shade = [&](int x, float c) {
       put(x, clear);
-      row[x * 4 + 3] = Uint8(rgba[3] * c);
+      row[x * 4 + 3] = std::uint8_t(rgba[3] * c);
     };
     if (!ellipse) {
       float middle = cover(cx, py);

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/fwd.h"
+
 namespace pb {
 
 class Camera;
-class Engine;
-class GameObject;
 
 // The camera that draws an object, for taps aimed at it: the UI camera for
 // an interface object (a UI widget or button on it or below it), otherwise

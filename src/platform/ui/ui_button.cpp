@@ -11,25 +11,23 @@ PB_COMPONENT(UIButton) {
       .op("click", &UIButton::click);
 }
 
-UICallback FieldCodec<UICallback>::read(const nlohmann::json& j, RefResolver& r) {
-  if (!j.is_object()) detail::fieldTypeError("a callback object", j);
+UICallback FieldCodec<UICallback>::read(SceneValue j, RefResolver& r) {
+  if (!j.isObject()) detail::fieldTypeError("a callback object", j);
   UICallback c;
-  auto target = j.find("target");
-  auto op = j.find("operation");
-  if (target == j.end() || op == j.end() || !op->is_string())
+  auto target = j.member("target");
+  auto op = j.member("operation");
+  if (!target || !op || !op->isText())
     throw FieldError("a callback needs a target and an operation");
   c.target = FieldCodec<ObjectRef>::read(*target, r);
-  c.operation = op->get<std::string>();
-  if (auto k = j.find("component"); k != j.end())
-    c.component = FieldCodec<std::string>::read(*k, r);
+  c.operation = op->asText();
+  if (auto k = j.member("component")) c.component = FieldCodec<std::string>::read(*k, r);
   return c;
 }
 
-nlohmann::json FieldCodec<UICallback>::write(const UICallback& c) {
-  nlohmann::json j = {{"target", FieldCodec<ObjectRef>::write(c.target)},
-                      {"operation", c.operation}};
-  if (!c.component.empty()) j["component"] = c.component;
-  return j;
+void FieldCodec<UICallback>::write(const UICallback& c, SceneWriter out) {
+  FieldCodec<ObjectRef>::write(c.target, out.member("target"));
+  out.member("operation").text(c.operation);
+  if (!c.component.empty()) out.member("component").text(c.component);
 }
 
 void FieldCodec<UICallback>::check(const UICallback& c, const Component&) {

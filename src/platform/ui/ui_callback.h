@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/field_codecs.h"
+#include "platform/core/fwd.h"
 #include "platform/core/object_ref.h"
 
 namespace pb {
@@ -17,8 +18,6 @@ struct UICallback {
   std::string component;  // kind; empty: the first component with the operation
 };
 
-class Component;
-
 // Runs the callbacks in order on behalf of `caller` (a button). A callback
 // whose target is gone or has no such operation is logged and skipped; a
 // callback may load a scene or destroy the caller.
@@ -27,8 +26,8 @@ void runCallbacks(const std::vector<UICallback>& calls, Component& caller);
 template <>
 struct FieldCodec<UICallback> {
   static constexpr const char* name = "callback";
-  static UICallback read(const nlohmann::json& j, RefResolver& r);
-  static nlohmann::json write(const UICallback& c);
+  static UICallback read(SceneValue j, RefResolver& r);
+  static void write(const UICallback& c, SceneWriter out);
   // The target must carry a component (of the given kind) with the operation.
   static void check(const UICallback& c, const Component& owner);
 };

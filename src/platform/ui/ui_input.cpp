@@ -1,5 +1,6 @@
 #include "platform/ui/ui_input.h"
 
+#include "platform/core/engine.h"
 #include "platform/input/camera.h"
 #include "platform/physics/physics_world.h"
 #include "platform/ui/ui_button.h"

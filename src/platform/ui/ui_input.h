@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/core/engine.h"
+#include "platform/core/engine_system.h"
+#include "platform/core/fwd.h"
 #include "platform/core/object_ref.h"
 
 namespace pb {

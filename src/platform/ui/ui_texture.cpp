@@ -1,9 +1,5 @@
 #include "platform/ui/ui_texture.h"
 
-#include <SDL.h>
-
-#include <cstring>
-
 #include "platform/core/class_registry.h"
 #include "platform/input/camera.h"
 #include "platform/render/canvas.h"
@@ -20,11 +16,12 @@ PB_COMPONENT(UITexture) {
 
 void UITexture::setImage(const unsigned char* rgba, int width, int height) {
   static unsigned long generation = 0;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return;
-  for (int y = 0; y < height; ++y)
-    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, rgba + y * width * 4, width * 4);
-  image_.reset(s, SDL_FreeSurface);
+  if (width < 1 || height < 1) return;
+  auto image = std::make_shared<Image>();
+  image->width = width;
+  image->height = height;
+  image->rgba.assign(rgba, rgba + std::size_t(width) * std::size_t(height) * 4);
+  image_ = std::move(image);
   imageKey_ = "image:" + gameObject().path() + "#" + std::to_string(++generation);
 }
 
@@ -37,7 +34,7 @@ void UITexture::draw(Canvas& canvas, const Camera& gui) {
   ScreenFrame f = screenFrameOf(gameObject(), gui);
   DrawCommand c;
   if (image_) {
-    if (!canvas.textures().image(imageKey_)) canvas.textures().setImage(imageKey_, image_.get());
+    if (!canvas.textures().image(imageKey_)) canvas.textures().setImage(imageKey_, *image_);
     c.kind = DrawCommand::Kind::Image;
     c.key = imageKey_;
   } else if (!picture.empty()) {

@@ -4,9 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/assets/picture_codec.h"
 #include "platform/render/widget.h"
-
-struct SDL_Surface;
 
 namespace pb {
 
@@ -27,7 +26,7 @@ class UITexture : public Widget {
   void draw(Canvas& canvas, const Camera& gui) override;
 
  private:
-  std::shared_ptr<SDL_Surface> image_;
+  std::shared_ptr<const Image> image_;
   std::string imageKey_;  // changes with every new image, so the frame is drawn again
 };
 

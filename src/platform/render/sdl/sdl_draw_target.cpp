@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "platform/render/shape_raster.h"
-#include "platform/render/texture_cache.h"
+#include "platform/render/sdl/sdl_texture_cache.h"
 
 namespace pb {
 namespace {
@@ -34,7 +34,7 @@ std::uint32_t pack(const glm::vec4& v) {
 
 }  // namespace
 
-SdlDrawTarget::SdlDrawTarget(SDL_Renderer* sdl, TextureCache& textures)
+SdlDrawTarget::SdlDrawTarget(SDL_Renderer* sdl, SdlTextureCache& textures)
     : sdl_(sdl), textures_(textures) {
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
@@ -102,9 +102,9 @@ void SdlDrawTarget::drawShape(const DrawCommand& c, glm::ivec2 area) {
   if (!pic) return;
   SDL_FRect dst{part.center.x - part.size.x * 0.5f, part.center.y - part.size.y * 0.5f,
                 part.size.x, part.size.y};
-  SDL_SetTextureColorMod(pic->texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(pic->texture, 255);
-  SDL_RenderCopyExF(sdl_, pic->texture, nullptr, &dst, part.angle, nullptr, SDL_FLIP_NONE);
+  SDL_SetTextureColorMod(sdlTexture(*pic), 255, 255, 255);
+  SDL_SetTextureAlphaMod(sdlTexture(*pic), 255);
+  SDL_RenderCopyExF(sdl_, sdlTexture(*pic), nullptr, &dst, part.angle, nullptr, SDL_FLIP_NONE);
 }
 
 void SdlDrawTarget::draw(const DrawCommand& c, glm::ivec2 area, bool copies) {
@@ -142,7 +142,7 @@ void SdlDrawTarget::draw(const DrawCommand& c, glm::ivec2 area, bool copies) {
     // copy in that form. The rectangle is the one the renderer itself
     // would take from the floating-point one.
     SDL_Rect at{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};
-    TextureCache::Form form{at.w, at.h, flip, int(std::lround(c.angle * 4.0f))};
+    SdlTextureCache::Form form{at.w, at.h, flip, int(std::lround(c.angle * 4.0f))};
     SDL_Point offset{0, 0};
     const Picture* copy =
         at.w != pic->width || at.h != pic->height || flip != 0 || form.quarterDegrees != 0
@@ -150,16 +150,16 @@ void SdlDrawTarget::draw(const DrawCommand& c, glm::ivec2 area, bool copies) {
             : nullptr;
     if (copy) {
       SDL_Rect to{at.x + offset.x, at.y + offset.y, copy->width, copy->height};
-      setColor(copy->texture, c.color);
-      SDL_RenderCopy(sdl_, copy->texture, nullptr, &to);
+      setColor(sdlTexture(*copy), c.color);
+      SDL_RenderCopy(sdl_, sdlTexture(*copy), nullptr, &to);
       return;
     }
   }
-  setColor(pic->texture, c.color);
+  setColor(sdlTexture(*pic), c.color);
   if (flip == 0 && !turned) {
-    SDL_RenderCopyF(sdl_, pic->texture, &src, &dst);
+    SDL_RenderCopyF(sdl_, sdlTexture(*pic), &src, &dst);
   } else {
-    SDL_RenderCopyExF(sdl_, pic->texture, &src, &dst, c.angle, nullptr, SDL_RendererFlip(flip));
+    SDL_RenderCopyExF(sdl_, sdlTexture(*pic), &src, &dst, c.angle, nullptr, SDL_RendererFlip(flip));
   }
 }
 

@@ -7,7 +7,7 @@ struct SDL_Texture;
 
 namespace pb {
 
-class TextureCache;
+class SdlTextureCache;
 
 // Draw commands carried out by an SDL renderer (a window's or an offscreen
 // one), with the pictures of a texture cache, the layer as a target texture
@@ -15,7 +15,7 @@ class TextureCache;
 // nor the cache is owned.
 class SdlDrawTarget : public DrawTarget {
  public:
-  SdlDrawTarget(SDL_Renderer* sdl, TextureCache& textures);
+  SdlDrawTarget(SDL_Renderer* sdl, SdlTextureCache& textures);
   ~SdlDrawTarget() override;
   SdlDrawTarget(const SdlDrawTarget&) = delete;
   SdlDrawTarget& operator=(const SdlDrawTarget&) = delete;
@@ -34,7 +34,7 @@ class SdlDrawTarget : public DrawTarget {
   void drawShape(const DrawCommand& c, glm::ivec2 area);
 
   SDL_Renderer* sdl_;
-  TextureCache& textures_;
+  SdlTextureCache& textures_;
   bool keepsPixels_ = false;  // SDL's software renderer
   SDL_Texture* layer_ = nullptr;
   glm::ivec2 layerSize_{0};

@@ -1,4 +1,4 @@
-#include "platform/audio/mixer_api.h"
+#include "platform/audio/sdl/mixer_api.h"
 
 #include "platform/services/lazy_library.h"
 

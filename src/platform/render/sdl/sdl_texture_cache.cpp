@@ -1,4 +1,4 @@
-#include "platform/render/texture_cache.h"
+#include "platform/render/sdl/sdl_texture_cache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -48,21 +48,19 @@ bool endsWithPng(const std::string& s) {
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, const AssetSource& content, Log& log)
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const AssetSource& content, Log& log)
     : renderer_(renderer), content_(content), log_(log), sheets_(content) {
   if (!TTF_WasInit()) ttfStarted_ = TTF_Init() == 0;
 }
 
-TextureCache::~TextureCache() {
+SdlTextureCache::~SdlTextureCache() {
   dropTextures();
-  dropSheets();
-  for (auto& [k, s] : imageSurfaces_) SDL_FreeSurface(s);
   for (auto& [k, f] : fonts_)
     if (f) TTF_CloseFont(f);
   if (ttfStarted_) TTF_Quit();
 }
 
-Picture TextureCache::make(SDL_Surface* surface) {
+Picture SdlTextureCache::make(SDL_Surface* surface) {
   Picture p;
   if (!surface) return p;
   // In the pixel order the software renderer turns and blends without
@@ -70,23 +68,41 @@ Picture TextureCache::make(SDL_Surface* surface) {
   SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
                           ? nullptr
                           : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  p.texture = SDL_CreateTextureFromSurface(renderer_, argb ? argb : surface);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, argb ? argb : surface);
   if (argb) SDL_FreeSurface(argb);
-  if (p.texture) {
-    SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+  if (t) {
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   }
+  p.texture = textureOf(t);
   p.width = surface->w;
   p.height = surface->h;
   return p;
 }
 
-TTF_Font* TextureCache::font(FontKind kind, int pixelSize) {
+Picture SdlTextureCache::make(const Image& image) {
+  if (image.empty()) return {};
+  // Wraps the pixels where they are; make() copies them into the texture.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+      image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  Picture p = make(s);
+  if (s) SDL_FreeSurface(s);
+  return p;
+}
+
+TTF_Font* SdlTextureCache::font(FontKind kind, int pixelSize) {
   auto key = std::make_pair(int(kind), pixelSize);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   std::string why;
-  SDL_RWops* in = content_.open(fontFile(kind), &why);
+  auto file = fontFiles_.find(int(kind));
+  if (file == fontFiles_.end())
+    if (auto bytes = content_.read(fontFile(kind), &why))
+      file = fontFiles_.emplace(int(kind), std::move(*bytes)).first;
+  SDL_RWops* in = file != fontFiles_.end()
+                      ? SDL_RWFromConstMem(file->second.data(), int(file->second.size()))
+                      : nullptr;
   TTF_Font* f = in ? TTF_OpenFontRW(in, 1, key.second) : nullptr;
   if (!f)
     log_.error("font missing: " + content_.where(fontFile(kind)) + ": " +
@@ -95,10 +111,9 @@ TTF_Font* TextureCache::font(FontKind kind, int pixelSize) {
   return f;
 }
 
-const Picture* TextureCache::picture(const std::string& name) {
+const Picture* SdlTextureCache::picture(const std::string& name) {
   auto it = pictures_.find(name);
   if (it == pictures_.end()) {
-    SDL_Surface* s = nullptr;
     std::string why;
     std::optional<Image> image;
     if (endsWithPng(name)) {
@@ -107,46 +122,44 @@ const Picture* TextureCache::picture(const std::string& name) {
         image = decodePicture(
             std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), &why,
             kMaxContentPictureSide);
-      if (image)
-        s = SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
-                                               image->width * 4, SDL_PIXELFORMAT_RGBA32);
-      if (!s) log_.error("picture cannot be made: " + content_.where(name) + ": " + why);
+      if (!image) log_.error("picture cannot be made: " + content_.where(name) + ": " + why);
     } else {
-      s = cutFromSheet(name);
+      image = cutFromSheet(name);
     }
     Entry e;
-    e.picture = make(s);
-    if (s) SDL_FreeSurface(s);
+    if (image) e.picture = make(*image);
     it = pictures_.emplace(name, e).first;
   }
   it->second.lastUsed = frame_;
   return it->second.picture.texture ? &it->second.picture : nullptr;
 }
 
-SDL_Surface* TextureCache::cutFromSheet(const std::string& picture) {
+std::optional<Image> SdlTextureCache::cutFromSheet(const std::string& picture) {
   const PictureSheets::Place* place = sheets_.find(picture);
   if (!place) {
     log_.error(sheets_.missingMessage(picture));
-    return nullptr;
+    return std::nullopt;
   }
-  auto it = sheetSurfaces_.find(place->sheet);
-  if (it == sheetSurfaces_.end()) {
+  auto it = sheetPixels_.find(place->sheet);
+  if (it == sheetPixels_.end()) {
     std::string why;
     auto bytes = content_.read(place->sheet, &why);
-    SDL_Surface* loaded = bytes ? PictureSheets::decode(*bytes, &why) : nullptr;
+    std::optional<Image> loaded;
+    if (bytes) loaded = PictureSheets::decode(*bytes, &why);
     if (!loaded)
       log_.error("art sheet cannot be read: " + content_.where(place->sheet) + ": " + why);
-    it = sheetSurfaces_.emplace(place->sheet, Sheet{loaded, frame_}).first;
+    it = sheetPixels_.emplace(place->sheet, Sheet{std::move(loaded), frame_}).first;
   }
   it->second.lastUsed = frame_;
-  SDL_Surface* cut = PictureSheets::cut(it->second.surface, *place);
-  if (!cut && it->second.surface)
+  if (!it->second.pixels) return std::nullopt;
+  std::optional<Image> cut = PictureSheets::cut(*it->second.pixels, *place);
+  if (!cut)
     log_.error("picture \"" + picture + "\" lies outside its art sheet " +
                content_.where(place->sheet));
   return cut;
 }
 
-int TextureCache::charactersMissing(const std::string& utf8, FontKind kind) {
+int SdlTextureCache::charactersMissing(const std::string& utf8, FontKind kind) {
   TTF_Font* f = font(kind, kCoverageSize);
   int missing = 0;
   for (size_t i = 0; i < utf8.size();) {
@@ -165,7 +178,7 @@ int TextureCache::charactersMissing(const std::string& utf8, FontKind kind) {
   return missing;
 }
 
-FontKind TextureCache::fontFor(const std::string& utf8) {
+FontKind SdlTextureCache::fontFor(const std::string& utf8) {
   auto known = fontChoices_.find(utf8);
   if (known != fontChoices_.end()) return known->second;
   int rounded = charactersMissing(utf8, FontKind::Rounded);
@@ -178,7 +191,7 @@ FontKind TextureCache::fontFor(const std::string& utf8) {
   return choice;
 }
 
-std::pair<int, int> TextureCache::measure(const std::string& utf8, FontKind kind, int pixelSize) {
+std::pair<int, int> SdlTextureCache::measure(const std::string& utf8, FontKind kind, int pixelSize) {
   Measures& known = measures_[{int(kind), pixelSize}];
   if (auto it = known.find(std::string_view(utf8)); it != known.end()) return it->second;
   int w = 0, h = 0;
@@ -189,7 +202,7 @@ std::pair<int, int> TextureCache::measure(const std::string& utf8, FontKind kind
   return {w, h};
 }
 
-const Picture* TextureCache::text(const std::string& utf8, FontKind kind, int pixelSize) {
+const Picture* SdlTextureCache::text(const std::string& utf8, FontKind kind, int pixelSize) {
   if (utf8.empty()) return nullptr;
   auto key = std::make_tuple(utf8, int(kind), pixelSize);
   auto it = texts_.find(key);
@@ -206,7 +219,7 @@ const Picture* TextureCache::text(const std::string& utf8, FontKind kind, int pi
   return it->second.picture.texture ? &it->second.picture : nullptr;
 }
 
-const Picture* TextureCache::shape(bool ellipse, int width, int height, int radius,
+const Picture* SdlTextureCache::shape(bool ellipse, int width, int height, int radius,
                                    std::uint32_t top, std::uint32_t bottom) {
   width = std::clamp(width, 1, 4096);
   height = std::clamp(height, 1, 4096);
@@ -214,41 +227,35 @@ const Picture* TextureCache::shape(bool ellipse, int width, int height, int radi
   auto key = std::make_tuple(ellipse, width, height, radius, top, bottom);
   auto it = shapes_.find(key);
   if (it == shapes_.end()) {
-    SDL_Surface* s = rasteriseShape(ellipse, width, height, radius, top, bottom);
     Entry e;
-    e.picture = make(s);
-    if (s) SDL_FreeSurface(s);
+    e.picture = make(rasteriseShape(ellipse, width, height, radius, top, bottom));
     it = shapes_.emplace(key, e).first;
   }
   it->second.lastUsed = frame_;
   return it->second.picture.texture ? &it->second.picture : nullptr;
 }
 
-const Picture* TextureCache::setImage(const std::string& key, SDL_Surface* surface) {
+const Picture* SdlTextureCache::setImage(const std::string& key, const Image& image) {
   auto old = images_.find(key);
   if (old != images_.end()) {
     destroy(old->second.picture);
     images_.erase(old);
   }
-  if (auto s = imageSurfaces_.find(key); s != imageSurfaces_.end()) {
-    SDL_FreeSurface(s->second);
-    imageSurfaces_.erase(s);
-  }
-  if (!surface) return nullptr;
-  SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  if (!copy) return nullptr;
-  imageSurfaces_[key] = copy;
+  imagePixels_.erase(key);
+  if (image.empty() || image.rgba.size() != std::size_t(image.width) * image.height * 4)
+    return nullptr;
+  const Image& kept = imagePixels_.emplace(key, image).first->second;
   Entry e;
-  e.picture = make(copy);
+  e.picture = make(kept);
   return &images_.emplace(key, e).first->second.picture;
 }
 
-const Picture* TextureCache::image(const std::string& key) const {
+const Picture* SdlTextureCache::image(const std::string& key) const {
   auto it = images_.find(key);
   return it != images_.end() && it->second.picture.texture ? &it->second.picture : nullptr;
 }
 
-void TextureCache::endFrame() {
+void SdlTextureCache::endFrame() {
   ++frame_;
   for (auto it = copies_.begin(); it != copies_.end();) {
     if (frame_ - it->second.entry.lastUsed > kTextKeepFrames) {
@@ -259,10 +266,9 @@ void TextureCache::endFrame() {
     }
   }
   std::erase_if(askedOnce_, [&](const auto& a) { return frame_ - a.second > kTextKeepFrames; });
-  for (auto it = sheetSurfaces_.begin(); it != sheetSurfaces_.end();) {
+  for (auto it = sheetPixels_.begin(); it != sheetPixels_.end();) {
     if (frame_ - it->second.lastUsed > kSheetKeepFrames) {
-      if (it->second.surface) SDL_FreeSurface(it->second.surface);
-      it = sheetSurfaces_.erase(it);
+      it = sheetPixels_.erase(it);
     } else {
       ++it;
     }
@@ -285,7 +291,7 @@ void TextureCache::endFrame() {
   }
 }
 
-void TextureCache::destroy(Picture& p) {
+void SdlTextureCache::destroy(Picture& p) {
   if (!p.texture) return;
   auto first = copies_.lower_bound({p.texture, Form{INT_MIN, INT_MIN, INT_MIN, INT_MIN}});
   auto last = first;
@@ -295,16 +301,16 @@ void TextureCache::destroy(Picture& p) {
   }
   copies_.erase(first, last);
   std::erase_if(askedOnce_, [&](const auto& a) { return a.first.first == p.texture; });
-  SDL_DestroyTexture(p.texture);
+  SDL_DestroyTexture(sdlTexture(p));
   p.texture = nullptr;
 }
 
-void TextureCache::dropCopy(Copy& c) {
+void SdlTextureCache::dropCopy(Copy& c) {
   copyBytes_ -= long(c.entry.picture.width) * c.entry.picture.height * 4;
-  SDL_DestroyTexture(c.entry.picture.texture);
+  SDL_DestroyTexture(sdlTexture(c.entry.picture));
 }
 
-const Picture* TextureCache::drawnCopy(const Picture& pic, const Form& form, SDL_Point* offset) {
+const Picture* SdlTextureCache::drawnCopy(const Picture& pic, const Form& form, SDL_Point* offset) {
   if (!pic.texture || form.width < 1 || form.height < 1 || form.width > kMaxCopySide ||
       form.height > kMaxCopySide)
     return nullptr;
@@ -338,33 +344,34 @@ const Picture* TextureCache::drawnCopy(const Picture& pic, const Form& form, SDL
   if (!t) return nullptr;
   SDL_Point at{(w - form.width) / 2, (h - form.height) / 2};
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  SDL_Texture* from = sdlTexture(pic);
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   Uint8 r = 255, g = 255, b = 255, a = 255;
-  SDL_GetTextureBlendMode(pic.texture, &mode);
-  SDL_GetTextureColorMod(pic.texture, &r, &g, &b);
-  SDL_GetTextureAlphaMod(pic.texture, &a);
-  SDL_SetTextureBlendMode(pic.texture, SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(pic.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(pic.texture, 255);
+  SDL_GetTextureBlendMode(from, &mode);
+  SDL_GetTextureColorMod(from, &r, &g, &b);
+  SDL_GetTextureAlphaMod(from, &a);
+  SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(from, 255, 255, 255);
+  SDL_SetTextureAlphaMod(from, 255);
   SDL_Rect dst{at.x, at.y, form.width, form.height};
   bool ok = SDL_SetRenderTarget(renderer_, t) == 0 &&
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0) == 0 &&
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE) == 0 &&
             SDL_RenderClear(renderer_) == 0 &&
-            SDL_RenderCopyEx(renderer_, pic.texture, nullptr, &dst, angle, nullptr,
+            SDL_RenderCopyEx(renderer_, from, nullptr, &dst, angle, nullptr,
                              SDL_RendererFlip(form.flip)) == 0;
   SDL_SetRenderTarget(renderer_, target);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureBlendMode(pic.texture, mode);
-  SDL_SetTextureColorMod(pic.texture, r, g, b);
-  SDL_SetTextureAlphaMod(pic.texture, a);
+  SDL_SetTextureBlendMode(from, mode);
+  SDL_SetTextureColorMod(from, r, g, b);
+  SDL_SetTextureAlphaMod(from, a);
   if (!ok) {
     SDL_DestroyTexture(t);
     return nullptr;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   Copy copy;
-  copy.entry.picture = {t, w, h};
+  copy.entry.picture = {textureOf(t), w, h};
   copy.entry.lastUsed = frame_;
   copy.offsetX = -at.x;
   copy.offsetY = -at.y;
@@ -373,19 +380,13 @@ const Picture* TextureCache::drawnCopy(const Picture& pic, const Form& form, SDL
   return &copies_.emplace(key, copy).first->second.entry.picture;
 }
 
-void TextureCache::addDecodedSheet(const std::string& sheet, SDL_Surface* surface) {
-  if (!surface) return;
-  if (!sheetSurfaces_.emplace(sheet, Sheet{surface, frame_}).second) SDL_FreeSurface(surface);
+void SdlTextureCache::addDecodedSheet(const std::string& sheet, Image pixels) {
+  if (pixels.empty()) return;
+  sheetPixels_.emplace(sheet, Sheet{std::move(pixels), frame_});
 }
 
-void TextureCache::dropSheets() {
-  for (auto& [k, sheet] : sheetSurfaces_)
-    if (sheet.surface) SDL_FreeSurface(sheet.surface);
-  sheetSurfaces_.clear();
-}
-
-void TextureCache::releaseUnused() {
-  dropSheets();
+void SdlTextureCache::releaseUnused() {
+  sheetPixels_.clear();
   for (auto it = pictures_.begin(); it != pictures_.end();) {
     if (it->second.lastUsed + 1 < frame_) {
       destroy(it->second.picture);
@@ -396,28 +397,28 @@ void TextureCache::releaseUnused() {
   }
 }
 
-void TextureCache::dropTextures() {
+void SdlTextureCache::dropTextures() {
   for (auto& [k, c] : copies_) dropCopy(c);
   copies_.clear();
   askedOnce_.clear();
   for (auto* m : {&pictures_, &images_})
     for (auto& [k, e] : *m)
-      if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
+      if (e.picture.texture) SDL_DestroyTexture(sdlTexture(e.picture));
   for (auto& [k, e] : texts_)
-    if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
+    if (e.picture.texture) SDL_DestroyTexture(sdlTexture(e.picture));
   for (auto& [k, e] : shapes_)
-    if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
+    if (e.picture.texture) SDL_DestroyTexture(sdlTexture(e.picture));
   shapes_.clear();
   pictures_.clear();
   texts_.clear();
   images_.clear();
 }
 
-void TextureCache::clear() {
+void SdlTextureCache::clear() {
   dropTextures();
-  for (auto& [k, s] : imageSurfaces_) {
+  for (auto& [k, pixels] : imagePixels_) {
     Entry e;
-    e.picture = make(s);
+    e.picture = make(pixels);
     images_[k] = e;
   }
 }

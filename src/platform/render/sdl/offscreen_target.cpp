@@ -1,13 +1,12 @@
-#include "platform/render/offscreen_target.h"
+#include "platform/render/sdl/offscreen_target.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "platform/render/png_file.h"
+#include "platform/render/sdl/surface_png.h"
 
 namespace pb {
 
@@ -40,7 +39,7 @@ glm::u8vec4 OffscreenTarget::pixel(int x, int y) const {
 }
 
 bool OffscreenTarget::savePng(const std::filesystem::path& file) const {
-  return writePng(surface_, file);
+  return writeSurfacePng(surface_, file);
 }
 
 }  // namespace pb

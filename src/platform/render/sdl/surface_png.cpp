@@ -1,0 +1,20 @@
+#include "platform/render/sdl/surface_png.h"
+
+#include <SDL.h>
+
+#include "platform/render/png_file.h"
+
+namespace pb {
+
+bool writeSurfacePng(SDL_Surface* surface, const std::filesystem::path& file) {
+  if (!surface) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return false;
+  bool ok = writePng(
+      RgbaRows{rgba->w, rgba->h, static_cast<const std::uint8_t*>(rgba->pixels), rgba->pitch},
+      file);
+  SDL_FreeSurface(rgba);
+  return ok;
+}
+
+}  // namespace pb
