@@ -137,6 +137,10 @@ test('the banner comes from the promo server on loopback, and what it saved outl
       await seconds(0.05);
     }
 
+    // The picture was decoded and kept: nothing of the banner failed.
+    await seconds(0.5);
+    assert.ok(!game.lines.some((l) => /switched off|dropped|cannot/.test(l)), game.lines.join('\n'));
+
     // Within the update interval a second start fetches nothing: it read
     // the banner's date back from the store.
     game.lines.length = 0;

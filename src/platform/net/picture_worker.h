@@ -60,8 +60,9 @@ class PictureJob {
 };
 
 // Decodes pictures from outside (the banner) on a thread of its own, so no
-// frame waits on one (engine service). The work per picture is bounded by
-// decodePicture's checks; a picture not decoded within the time budget is
+// frame waits on one (engine service); in the browser build, which has no
+// threads, on the frame loop in the poll after each was asked for. The work
+// per picture is bounded by decodePicture's checks; a picture not decoded within the time budget is
 // dropped with a log line, and the thread goes on to the next when it is
 // done with it. The thread starts with the first picture and ends with the
 // engine.
@@ -98,6 +99,8 @@ class PictureWorker : public EngineSystem {
  private:
   std::shared_ptr<PictureJob> ask(std::shared_ptr<PictureJob> job);
   void work();
+  void decodeJob(PictureJob& job, std::unique_lock<std::mutex>& lock);
+  void decodeQueued();
   void drop(PictureJob& job, const std::string& why);
 
   Engine& engine_;
@@ -111,6 +114,7 @@ class PictureWorker : public EngineSystem {
   std::condition_variable finished_;  // the frame loop: a job finished
   std::deque<std::shared_ptr<PictureJob>> queue_;
   bool stopping_ = false;
+  bool started_ = false;  // the decoders set up (and the thread started, where there is one)
   std::thread thread_;
 };
 
