@@ -15,6 +15,7 @@
 #include "app/player.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
+#include "platform/services/preferences.h"
 
 namespace pb {
 namespace {

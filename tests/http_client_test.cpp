@@ -215,6 +215,8 @@ TEST_F(HttpClientTest, AFailureGivesTheSameTextOnEveryRun) {
 TEST_F(HttpClientTest, ABoundedWaitFailsWhatHasNotComeWithinIt) {
   server.serve("/hello.txt", "hello");
   http.setWaitEachPoll(true, 0.05);
+  std::vector<std::string> late;
+  http.onLate([&](const std::string& url) { late.push_back(url); });
   auto slow = http.get(server.url("/slow"));
   auto quick = http.get(server.url("/hello.txt"));
   engine.step(1.0 / 60.0);
@@ -225,6 +227,39 @@ TEST_F(HttpClientTest, ABoundedWaitFailsWhatHasNotComeWithinIt) {
   EXPECT_TRUE(slow->bytes().empty());
   EXPECT_TRUE(traced(" http-done " + server.url("/slow") + " no answer within the frame"));
   EXPECT_EQ(http.running(), 0u);
+  EXPECT_EQ(late, std::vector<std::string>{server.url("/slow")}) << "for the recording";
+}
+
+// The replay of a recording waits for every answer, except that a request
+// the window gave up on fails again, even when its answer comes in time now
+// (it came right at the window's bound); it ends after the others, as in
+// the window, so the two traces are alike.
+TEST_F(HttpClientTest, AReplayFailsWhatTheRecordingSaysCameTooLateAndWaitsForTheRest) {
+  server.serve("/hello.txt", "hello");
+  server.serveLate("/edge.txt", "edge", 0.05);
+  for (bool recordedLate : {true, false}) {
+    SCOPED_TRACE(recordedLate);
+    trace.clear();
+    auto edge = http.get(server.url("/edge.txt"));
+    auto quick = http.get(server.url("/hello.txt"));
+    if (recordedLate) http.lateInNextPoll(server.url("/edge.txt"));
+    engine.step(1.0 / 60.0);
+    ASSERT_TRUE(edge->done());
+    ASSERT_TRUE(quick->done());
+    EXPECT_EQ(quick->text(), "hello");
+    if (recordedLate) {
+      EXPECT_EQ(edge->error(), "no answer within the frame");
+      EXPECT_TRUE(edge->bytes().empty());
+      std::vector<std::string> done;
+      for (auto& l : trace)
+        if (l.find(" http-done ") != std::string::npos) done.push_back(l);
+      ASSERT_EQ(done.size(), 2u);
+      EXPECT_NE(done[0].find("/hello.txt 200"), std::string::npos) << done[0];
+      EXPECT_NE(done[1].find("/edge.txt no answer within the frame"), std::string::npos) << done[1];
+    } else {
+      EXPECT_EQ(edge->text(), "edge");
+    }
+  }
 }
 
 // The client's own rules over a transport with set answers: what an answer

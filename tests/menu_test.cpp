@@ -8,6 +8,7 @@
 #include "menu/rest_scroll_layer.h"
 #include "platform/input/gesture_recognizer.h"
 #include "platform/physics/box_collider.h"
+#include "platform/services/preferences.h"
 #include "scene_fixture.h"
 #include "shell/level_handoff.h"
 

@@ -2,6 +2,9 @@
 // rigid bodies under gravity and forces, contacts and trigger volumes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/core/class_registry.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
@@ -175,7 +178,7 @@ TEST(PhysicsBody, GravityForcesAndKinematicBodies) {
   EXPECT_NEAR(floating.velocity().y, 1.0f, 1e-4f);
   EXPECT_NEAR(s.object("Floating").position().y, 0.04f, 1e-4f);
 
-  s.engine().step(0.98);  // 49 more steps
+  for (int i = 0; i < 49; ++i) s.engine().step(0.02);
   EXPECT_EQ(world.stepsTaken(), 51);
   EXPECT_NEAR(s.component<Rigidbody>("Falling").velocity().y, -9.81f * 1.02f, 0.01f);
   EXPECT_LT(s.object("Falling").position().y, -4.0f);
@@ -237,6 +240,38 @@ TEST(PhysicsBody, StepsFollowTheSceneStepAndTheFrameTime) {
   EXPECT_EQ(world.stepsTaken(), 100);
   s.loadJson(R"({"objects": []})");
   EXPECT_DOUBLE_EQ(world.fixedStep(), 0.02);
+}
+
+// However much time a frame brings (a long frame, a scene step far below
+// it), the frame takes at most a few steps; what is left over is dropped,
+// so the next frame steps as usual.
+TEST(PhysicsBody, AFrameTakesAtMostAFewStepsWhateverItsTime) {
+  struct Case {
+    const char* step;
+    double frame;
+    int steps;  // in the long frame
+    int next;   // in a frame of one step after it
+  } cases[] = {
+      {"0.02", 0.1, 5, 1},
+      {"0.02", 0.5, PhysicsWorld::kMaxStepsPerFrame, 1},
+      {"0.02", 1e5, PhysicsWorld::kMaxStepsPerFrame, 1},
+      {"0.02", 1e300, PhysicsWorld::kMaxStepsPerFrame, 1},
+      {"1e-300", 1.0 / 60.0, PhysicsWorld::kMaxStepsPerFrame, PhysicsWorld::kMaxStepsPerFrame},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.frame));
+    TestScene s;
+    s.loadJson(std::string(R"({"settings": {"physicsStep": )") + c.step + R"(}, "objects": [
+      {"name": "Ball", "position": [0, 5, 0],
+       "components": [{"kind": "Rigidbody"}, {"kind": "SphereCollider"}]}]})");
+    auto& world = s.engine().service<PhysicsWorld>();
+    s.engine().step(c.frame);
+    EXPECT_EQ(world.stepsTaken(), c.steps);
+    const double h = world.fixedStep();
+    s.engine().step(h);
+    EXPECT_EQ(world.stepsTaken(), c.steps + c.next);
+    EXPECT_TRUE(std::isfinite(s.object("Ball").position().y));
+  }
 }
 
 TEST(PhysicsContacts, TouchingIsReportedOncePerStepForEachBody) {

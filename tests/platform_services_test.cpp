@@ -8,6 +8,8 @@
 #include "platform/services/date_time.h"
 #include "platform/services/day_clock.h"
 #include "platform/services/decimal.h"
+#include "platform/services/locale_source.h"
+#include "platform/services/log.h"
 
 namespace pb {
 namespace {
@@ -110,6 +112,52 @@ TEST(PlayerOptions, PromoEndpointIsAnHttpAddressWithoutTrailingSlash) {
   for (const char* bad : {"ftp://x", "127.0.0.1:8765", ""})
     EXPECT_THROW(parsePlayerOptions({"--promo-endpoint", bad}), UsageError) << bad;
   EXPECT_NE(playerHelp().find(EngineConfig::buildPromoEndpoint()), std::string::npos);
+}
+
+TEST(Log, LinesGoToTheSinkUnlessQuietAndToTheTraceAlways) {
+  Trace trace;
+  std::vector<std::string> traced;
+  trace.setSink([&](const std::string& line) { traced.push_back(line); });
+  MemoryLogSink sink;
+  Log log(trace, &sink);
+  log.info("hello");
+  log.error("broken");
+  log.setQuiet(true);
+  log.info("unseen");
+  using Line = std::pair<LogLevel, std::string>;
+  EXPECT_EQ(sink.lines,
+            (std::vector<Line>{{LogLevel::Info, "hello"}, {LogLevel::Error, "broken"}}));
+  EXPECT_EQ(traced, (std::vector<std::string>{"trace 0 log info hello", "trace 0 log error broken",
+                                              "trace 0 log info unseen"}));
+
+  // Without a sink the lines go to standard error, as the desktop shows them.
+  Log console(trace);
+  testing::internal::CaptureStderr();
+  console.info("one");
+  console.error("two");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "INFO: one\nERROR: two\n");
+}
+
+TEST(Locale, TheSystemLanguageIsTheFirstPreferredLocales) {
+  struct Case {
+    std::vector<std::string> locales;
+    const char* language;
+  };
+  const Case cases[] = {
+      {{}, "English"},
+      {{"de"}, "German"},
+      {{"pt_BR", "en"}, "Portuguese"},
+      {{"zh_TW"}, "Chinese"},
+      {{"nb-NO"}, "Norwegian"},
+      {{"xx", "de"}, "English"},  // the first one counts, even when unknown
+      {{"C"}, "English"},
+  };
+  for (auto& c : cases) {
+    std::string all;
+    for (auto& l : c.locales) all += l + " ";
+    EXPECT_EQ(systemLanguageName(FixedLocale(c.locales)), c.language) << all;
+  }
+  EXPECT_EQ(systemLanguageName(FixedLocale()), "English");
 }
 
 TEST(OpenUrl, OnlyStoreAndWebAddressesReachThePlatform) {

@@ -110,6 +110,44 @@ TEST_F(PlayerTest, AWindowTracesItsFirstFrameAndItsRenderer) {
       << rest;
 }
 
+// A run without a window has its own devices: it needs none of SDL's
+// drivers (asking for ones that do not exist changes nothing) and speaks
+// English whatever the machine's locale, unless told otherwise or replaying
+// a recording made in another language; a window takes the system's.
+TEST_F(PlayerTest, AHeadlessRunNeedsNoSdlDriverAndSpeaksEnglishUnlessTold) {
+  const std::string taps = "20 tap Dog\n";
+  const std::string recorded = std::string(pb::kRecordingMark) + "\nlanguage German\n" + taps;
+  const std::string german = "env -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 LANGUAGE=de ";
+  const std::string noDrivers =
+      "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=nonexistent SDL_AUDIODRIVER=nonexistent ";
+  struct Case {
+    std::string env, args, script, name;
+  };
+  const Case cases[] = {
+      {german + noDrivers, "--headless", taps, "sounds/names/en/dog.ogg"},
+      {german + noDrivers, "--headless --language German", taps, "sounds/names/de/dog.ogg"},
+      {noDrivers, "--headless", recorded, "sounds/names/de/dog.ogg"},
+      {noDrivers, "--headless --language French", recorded, "sounds/names/fr/dog.ogg"},
+      {german, "", taps, "sounds/names/de/dog.ogg"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.env + c.args + "\n" + c.script);
+    fs::remove(dir / "shot.png");
+    auto input = write("input.txt", c.script);
+    std::string cmd = c.env + PB_PLAYER + " --promo-endpoint " + pb::test::refusingEndpoint() +
+                      " --prefs " + (dir / "prefs").string() + " " + c.args +
+                      " --scene Farm --frames 70 --fixed-dt 0.0166 --trace --input " +
+                      input.string() + " --screenshot " + (dir / "shot.png").string() + "@60 2>" +
+                      (dir / "err").string();
+    int status = std::system(cmd.c_str());
+    std::string err = slurp(dir / "err");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_TRUE(fs::exists(dir / "shot.png"));
+    EXPECT_NE(err.find(" sound Dog " + c.name + "\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("no sound"), std::string::npos) << err;
+  }
+}
+
 TEST_F(PlayerTest, BadScriptedInputNamesItsLine) {
   auto input = write("input.txt", "1 down 0 10 10\n2 wiggle\n");
   Outcome r = player("--headless --frames 5 --input " + input.string());
@@ -150,12 +188,44 @@ TEST_F(PlayerTest, WhatARunCannotDoEndsItWithAClearErrorAndANonZeroCode) {
        "frame 10 was never reached (the run ended at frame 2)"},
       {"--screenshot " + (dir / "early.png").string() + "@-1", 2, "the frame must be 0 or more"},
       {"--size 9000x9000", 2, "out of range (16 to 8192 pixels a side)"},
+      // The write's own reason, not one an earlier call left behind.
+      {"--screenshot /proc/nope/x.png@1", 1,
+       "cannot write /proc/nope/x.png: No such file or directory\n"},
   };
   for (auto& c : cases) {
     Outcome r = player("--headless --frames 3 " + c.args);
     EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
   }
+}
+
+// Without --frames a run plays what its script and screenshots need, up to
+// a bound: further on it must be asked for.
+TEST_F(PlayerTest, ARunWithoutFramesIsBounded) {
+  struct Case {
+    std::string script;
+    std::string args;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"2147483647 back\n", "", 1,
+       "frame 2147483647 is past the 1000000 frames a run plays without --frames; give --frames "
+       "2147483648 to play it"},
+      {"999999 tap 5 5\n", "", 1, "frame 1000001 is past the 1000000 frames"},
+      {"# picturebook recording\n1000000 dt 0.1\n", "", 1, "frame 1000000 is past"},
+      {"", "--screenshot " + (dir / "far.png").string() + "@1000000", 2,
+       "frame 1000000 is past the 1000000 frames a run plays without --frames; give --frames "
+       "1000001 to reach it"},
+  };
+  for (auto& c : cases) {
+    auto input = write("input.txt", c.script);
+    Outcome r = player("--headless --input " + input.string() + " " + c.args);
+    EXPECT_EQ(r.code, c.code) << c.script << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << c.args << "\n" << r.err;
+  }
+  EXPECT_NE(player("--help").out.find("at most\n                           1000000"),
+            std::string::npos);
 }
 
 // A window asked for where there is no display: SDL would draw into memory

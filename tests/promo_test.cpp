@@ -14,6 +14,7 @@
 #include "platform/net/picture_worker.h"
 #include "platform/services/base64.h"
 #include "platform/services/day_clock.h"
+#include "platform/services/preferences.h"
 #include "platform/ui/ui_texture.h"
 #include "promo/gui_banner.h"
 #include "promo/more_game_holder.h"

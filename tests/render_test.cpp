@@ -90,6 +90,86 @@ TEST_F(RenderTest, NearerThingsCoverFartherOnesAndGradientsRunTopToBottom) {
   EXPECT_FALSE(near(target.pixel(160 + 24, 90), 255, 255, 0));
 }
 
+// The renderer needs nothing of SDL: through a back-end of a test's own it
+// asks the textures for each picture's size, leaves out what has none, and
+// hands the target the frame's commands far to near.
+class ListedTextures : public TextureCache {
+ public:
+  const Picture* picture(const std::string& name) override {
+    return name == "missing.png" ? nullptr : &wide;
+  }
+  const Picture* text(const std::string&, FontKind, int) override { return &wide; }
+  std::pair<int, int> measure(const std::string& t, FontKind, int px) override {
+    return {int(t.size()) * px, px};
+  }
+  const Picture* setImage(const std::string&, const Image&) override { return &wide; }
+  const Picture* image(const std::string&) const override { return &wide; }
+  const Picture* shape(bool, int, int, int, std::uint32_t, std::uint32_t) override {
+    return &wide;
+  }
+  FontKind fontFor(const std::string&) override { return FontKind::Rounded; }
+  int charactersMissing(const std::string&, FontKind) override { return 0; }
+  void endFrame() override { ++frames; }
+  void clear() override {}
+  void releaseUnused() override {}
+  void addDecodedSheet(const std::string&, Image) override {}
+
+  Picture wide{nullptr, 50, 25};
+  int frames = 0;
+};
+
+class ListingTarget : public DrawTarget {
+ public:
+  glm::ivec2 size() override { return {320, 180}; }
+  bool keepsPixels() const override { return false; }
+  void clear(const glm::vec4&) override { drawn.push_back({}); }
+  void draw(const DrawCommand& c, glm::ivec2, bool) override { drawn.back().push_back(c); }
+  bool holdLayer(glm::ivec2, bool&) override { return false; }
+  bool drawIntoLayer(bool) override { return false; }
+  void copyLayer(const PixelRect&, const PixelRect&) override {}
+  void dropLayer() override {}
+  void clip(const PixelRect*) override {}
+
+  std::vector<std::vector<DrawCommand>> drawn;  // per frame drawn
+};
+
+class ListingBackend : public RenderBackend {
+ public:
+  ListedTextures textures_;
+  ListingTarget target_;
+  TextureCache& textures() override { return textures_; }
+  DrawTarget& target() override { return target_; }
+};
+
+TEST_F(RenderTest, AnyBackEndIsHandedTheFramesCommandsFarToNear) {
+  TestScene s({.content = dir, .width = 320, .height = 180});
+  s.loadJson(scene(R"(
+    {"name": "Near", "position": [2, 0, 1],
+     "components": [{"kind": "SpriteRenderer", "picture": "near.png", "size": [10, 0]}]},
+    {"name": "Missing", "position": [0, 0, 3],
+     "components": [{"kind": "SpriteRenderer", "picture": "missing.png", "size": [4, 4]}]},
+    {"name": "Far", "position": [-4, 3, 5],
+     "components": [{"kind": "SpriteRenderer", "picture": "far.png", "size": [2, 2]}]})"));
+  s.frame();
+  auto owned = std::make_unique<ListingBackend>();
+  ListingBackend& back = *owned;
+  Renderer r(s.engine(), std::move(owned));
+  EXPECT_TRUE(r.draw());
+  ASSERT_EQ(back.target_.drawn.size(), 1u);
+  const std::vector<DrawCommand>& frame = back.target_.drawn[0];
+  ASSERT_EQ(frame.size(), 2u) << "a picture the textures lack is left out";
+  EXPECT_EQ(frame[0].key, "far.png");
+  EXPECT_EQ(frame[1].key, "near.png");
+  // 10 units wide at 10 px a unit; no height given: the picture's 2:1.
+  EXPECT_LT(glm::distance(frame[1].size, glm::vec2(100.0f, 50.0f)), 1e-3f);
+  EXPECT_LT(glm::distance(frame[1].center, glm::vec2(180.0f, 90.0f)), 1e-3f);
+  EXPECT_LT(glm::distance(frame[0].center, glm::vec2(120.0f, 60.0f)), 1e-3f);
+  EXPECT_EQ(back.textures_.frames, 1);
+  s.frame();
+  EXPECT_FALSE(r.draw()) << "an unchanged frame is not handed on again";
+  EXPECT_EQ(back.target_.drawn.size(), 1u);
+}
+
 TEST_F(RenderTest, AnUnchangedFrameIsNotDrawnAgain) {
   TestScene s({.content = dir, .width = 320, .height = 180});
   s.loadJson(

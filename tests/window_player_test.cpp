@@ -201,6 +201,7 @@ TEST_F(WindowPlayer, ARecordedSessionReplaysHeadlessToTheSameDumpAndTrace) {
   EXPECT_EQ(slurp(dir / "replay.json"), slurp(dir / "window.json"));
   const std::string text = slurp(recording);
   EXPECT_NE(text.find("\nseed "), std::string::npos);
+  EXPECT_NE(text.find("\nlanguage "), std::string::npos) << "the replay speaks as the window did";
   EXPECT_NE(text.find("\n279 dt "), std::string::npos) << "every frame's time step";
   // The window rested where the game stood still, so the replay's frames
   // are not all alike either.

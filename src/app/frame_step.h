@@ -14,8 +14,9 @@ class Engine;
 class ScriptedInput;
 
 // While a window records, a frame waits this long at most for the web
-// answers and pictures it asked for; what has not come by then fails, in
-// the recording and in its replay alike.
+// answers and pictures it asked for; what has not come by then fails. The
+// recording names each web request that failed so ("late web"), and its
+// replay fails just those, waiting for the rest as long as they take.
 inline constexpr double kRecordedWaitSeconds = 1.0 / 60.0;
 
 // One frame of the game as the player runs it, for the window's loop and the

@@ -22,16 +22,17 @@ namespace {
 constexpr long kHeadlessDefaultFrames = 600;
 }  // namespace
 
-int runHeadless(Engine& engine, FrameStep& step, const ScriptedInput& script,
+int runHeadless(Engine& engine, FrameStep& step, ScriptedInput& script,
                 const PlayerOptions& opt) {
   double dt = opt.fixedDt.value_or(1.0 / 60.0);
   // A scripted run sees every web answer and every picture decoded in the
-  // frame after it was asked; a recording is replayed with the wait it was
-  // recorded with.
-  double wait = script.lastTimedFrame() >= 0 ? kRecordedWaitSeconds
-                                             : std::numeric_limits<double>::infinity();
-  engine.service<HttpClient>().setWaitEachPoll(true, wait);
-  engine.service<PictureWorker>().setWaitEachPoll(true, wait);
+  // frame after it was asked. A recording's replay waits for each web answer
+  // too, and fails those its "late web" lines name, as the window did; its
+  // pictures have the wait they were recorded with.
+  const double forever = std::numeric_limits<double>::infinity();
+  engine.service<HttpClient>().setWaitEachPoll(true, forever);
+  engine.service<PictureWorker>().setWaitEachPoll(
+      true, script.lastTimedFrame() >= 0 ? kRecordedWaitSeconds : forever);
   // The sounds go to a device that takes them and sends them nowhere.
   auto& mixer = engine.service<AudioMixer>();
   mixer.setDevice(std::make_unique<SilentAudioDevice>());

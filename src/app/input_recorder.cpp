@@ -18,10 +18,29 @@ std::string exact(T v) {
 
 std::string point(glm::vec2 p) { return exact(p.x) + " " + exact(p.y); }
 
+// An address as one word of a line: the banner's addresses come from its
+// server, so blanks, line breaks, '#' and bytes beyond ASCII are written as
+// %XX (and '%' too, so that the replay reads back exactly the address).
+std::string oneWord(const std::string& url) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c >= 0x7f || c == '#' || c == '%') {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += char(c);
+    }
+  }
+  return out.empty() ? "%00" : out;
+}
+
 }  // namespace
 
 InputRecorder::InputRecorder(const std::filesystem::path& file, std::uint32_t seed, glm::ivec2 size,
-                             const std::string& startTime, const std::string& scene)
+                             const std::string& startTime, const std::string& language,
+                             const std::string& scene)
     : file_(file), out_(file, std::ios::trunc) {
   if (!out_) throw InputError(file.string() + ": cannot be written");
   line(std::string(kRecordingMark) + " of a window session from scene " + scene +
@@ -30,6 +49,7 @@ InputRecorder::InputRecorder(const std::filesystem::path& file, std::uint32_t se
   line("seed " + std::to_string(seed));
   line("size " + std::to_string(size.x) + "x" + std::to_string(size.y));
   line("now " + startTime);
+  line("language " + language);
 }
 
 void InputRecorder::down(long frame, int finger, glm::vec2 pos) {
@@ -52,6 +72,10 @@ void InputRecorder::size(long frame, glm::ivec2 size) {
 
 void InputRecorder::frameTime(long frame, double dt) {
   line(std::to_string(frame) + " dt " + exact(dt));
+}
+
+void InputRecorder::lateWeb(long frame, const std::string& url) {
+  line(std::to_string(frame) + " late web " + oneWord(url));
 }
 
 void InputRecorder::line(const std::string& text) {

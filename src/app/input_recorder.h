@@ -9,15 +9,16 @@
 namespace pb {
 
 // Writes a window session as scripted input (see scripted_input.h): the
-// header (seed, screen size, start time), then every finger and back-key
+// header (seed, screen size, start time, system language), then every finger and back-key
 // event under the number of the frame that takes it in, and each frame's
-// time step. Every line is flushed as it is written, so a session that ends
+// time step, and the web requests that failed for coming too late. Every line is flushed as it is written, so a session that ends
 // abruptly still leaves a file that replays up to its last frame.
 class InputRecorder {
  public:
   // Creates `file` and writes the header; throws InputError if it cannot.
   InputRecorder(const std::filesystem::path& file, std::uint32_t seed, glm::ivec2 size,
-                const std::string& startTime, const std::string& scene);
+                const std::string& startTime, const std::string& language,
+                const std::string& scene);
 
   void down(long frame, int finger, glm::vec2 pos);
   void move(long frame, int finger, glm::vec2 pos);
@@ -25,6 +26,8 @@ class InputRecorder {
   void back(long frame);
   void size(long frame, glm::ivec2 size);
   void frameTime(long frame, double dt);
+  // A web request that had no answer within the frame's wait.
+  void lateWeb(long frame, const std::string& url);
 
  private:
   void line(const std::string& text);

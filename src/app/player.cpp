@@ -1,7 +1,5 @@
 #include "app/player.h"
 
-#include <SDL.h>
-
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
@@ -22,6 +20,8 @@
 #include "app/window_loop.h"
 #include "platform/core/engine.h"
 #include "platform/services/day_clock.h"
+#include "platform/services/locale_source.h"
+#include "platform/services/sdl/sdl_platform.h"
 
 namespace pb {
 namespace {
@@ -29,34 +29,35 @@ namespace {
 // The content root: the one installed next to the binary
 // (<prefix>/bin/picturebook and <prefix>/share/picturebook/content), else,
 // for a developer's build, the one in its build folder.
-std::filesystem::path findContent(const PlayerOptions& o) {
+std::filesystem::path findContent(const PlayerOptions& o, HostSystem& host) {
   if (!o.content.empty()) return std::filesystem::absolute(o.content);
-  if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path installed =
-        std::filesystem::path(base) / ".." / "share" / "picturebook" / "content";
-    SDL_free(base);
+  if (auto base = host.programFolder(); !base.empty()) {
+    std::filesystem::path installed = base / ".." / "share" / "picturebook" / "content";
     if (AssetSource(installed.string()).exists(SceneLibrary::kSceneManifest))
       return std::filesystem::weakly_canonical(installed);
   }
   return PB_CONTENT_DIR;
 }
 
-std::filesystem::path findPrefs(const PlayerOptions& o) {
+std::filesystem::path findPrefs(const PlayerOptions& o, HostSystem& host) {
   if (o.prefs) return *o.prefs;
-  if (char* p = SDL_GetPrefPath("picturebook", "picturebook")) {
-    std::filesystem::path path(p);
-    SDL_free(p);
-    return path;
-  }
-  return {};
+  return host.prefsFolder();
 }
 
 // A scene that cannot be played: logged, and in a window also shown in a
 // message box, since nobody reads standard error on a tablet.
-void reportSceneError(const PlayerOptions& o, const std::string& text) {
+void reportSceneError(const PlayerOptions& o, HostSystem& host, const std::string& text) {
   std::cerr << "picturebook: " << text << "\n";
-  if (!o.headless)
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Picture Book", text.c_str(), nullptr);
+  if (!o.headless) host.showError("Picture Book", text);
+}
+
+// A headless run speaks English unless told otherwise, whatever the machine's
+// locale: its pictures and dumps repeat on any machine.
+const LocaleSource& localeFor(const PlayerOptions& o) {
+  static const SdlLocaleSource system;
+  static const FixedLocale english;
+  if (o.headless) return english;
+  return system;
 }
 
 class Player {
@@ -66,10 +67,16 @@ class Player {
 
   int run() {
     if (!opt_.input.empty()) script_ = ScriptedInput::fromFile(opt_.input);
-    // A replayed recording takes the seed, screen size and start time it was
-    // made with; a session being recorded gets a seed and a start time of its
+    if (opt_.headless && !opt_.frames && script_.lastFrame() >= kMostFramesUnasked)
+      throw InputError(opt_.input.string() + ": frame " + std::to_string(script_.lastFrame()) +
+                       " is past the " + std::to_string(kMostFramesUnasked) +
+                       " frames a run plays without --frames; give --frames " +
+                       std::to_string(script_.lastFrame() + 1) + " to play it");
+    // A replayed recording takes the seed, screen size, start time and
+    // language it was made with; a session being recorded gets a seed and a start time of its
     // own, written down so that the replay repeats it.
     if (!opt_.seed) opt_.seed = script_.seed();
+    if (!opt_.language) opt_.language = script_.language();
     if (auto size = script_.screenSize()) {
       opt_.width = size->x;
       opt_.height = size->y;
@@ -85,11 +92,12 @@ class Player {
       if (!opt_.now) opt_.now = systemLocalTime();
     }
     EngineConfig cfg;
-    cfg.contentDir = findContent(opt_);
-    cfg.prefsDir = findPrefs(opt_);
+    cfg.contentDir = findContent(opt_, host_);
+    cfg.prefsDir = findPrefs(opt_, host_);
     cfg.platform = opt_.platform;
+    cfg.logSink = &logSink_;
     if (!opt_.promoEndpoint.empty()) cfg.promoEndpoint = opt_.promoEndpoint;
-    cfg.language = opt_.language ? *opt_.language : systemLanguageName();
+    cfg.language = opt_.language ? *opt_.language : systemLanguageName(localeFor(opt_));
     // Headless runs repeat exactly, and so does any run given a seed; a child
     // playing gets fresh chances. The gate's digits are fresh at every launch
     // unless a seed is given.
@@ -106,7 +114,7 @@ class Player {
     engine_->input().screenWidth = opt_.width;
     engine_->input().screenHeight = opt_.height;
     if (!engine_->scenes().find(opt_.scene)) {
-      reportSceneError(opt_, engine_->scenes().missingMessage(opt_.scene));
+      reportSceneError(opt_, host_, engine_->scenes().missingMessage(opt_.scene));
       return 1;
     }
     engine_->loadSceneNow(opt_.scene);
@@ -124,6 +132,7 @@ class Player {
   int runWindow() {
     auto window = std::make_unique<WindowSession>(*engine_, *step_, opt_, started_);
     if (!window->open(steady_.now())) return 1;
+    openUrlsInTheSystem();
     runBrowserLoop(std::move(window), steady_, [](const std::string& why) {
       if (!why.empty()) std::cerr << "picturebook: " << why << "\n";
       EM_ASM(
@@ -141,10 +150,16 @@ class Player {
     SteadyWindowClock steady;
     WindowClock& clock = hooks_.clock ? *hooks_.clock : steady;
     if (!window.open(clock.now())) return 1;
+    openUrlsInTheSystem();
     runWindowLoop(window, clock, hooks_.beforeEvents);
     return window.result();
   }
 #endif
+
+  // In a window store pages and links open in the system's browser or store.
+  void openUrlsInTheSystem() {
+    engine_->app().setUrlOpener([this](const std::string& url) { host_.openUrl(url); });
+  }
 
   // A screenshot of a frame the run never reached is an error, not silence.
   bool screenshotsReached() const {
@@ -178,6 +193,8 @@ class Player {
   PlayerOptions opt_;
   PlayerHooks hooks_;
   std::chrono::steady_clock::time_point started_;
+  SdlHostSystem host_;
+  SdlLogSink logSink_;
   std::unique_ptr<Engine> engine_;
   ScriptedInput script_;
   std::unique_ptr<FrameStep> step_;
@@ -206,7 +223,8 @@ int runPlayer(const std::vector<std::string>& args, const PlayerHooks& hooks) {
 #endif
     return code;
   } catch (const SceneError& e) {
-    reportSceneError(options, e.what());
+    SdlHostSystem host;
+    reportSceneError(options, host, e.what());
   } catch (const InputError& e) {
     std::cerr << "picturebook: " << e.what() << "\n";
   }

@@ -1,14 +1,13 @@
 #include "app/player_options.h"
 
+#include "app/headless_loop.h"
+#include "app/scripted_input.h"
 #include "platform/services/number_chars.h"
 
 #include "platform/core/engine.h"
 
 namespace pb {
 namespace {
-
-// The largest screen side: an offscreen picture of 8192 x 8192 is 256 MB.
-constexpr int kMaxScreenSide = 8192;
 
 template <class T>
 T number(const std::string& option, const std::string& text) {
@@ -27,7 +26,10 @@ std::string playerHelp() {
   --scene NAME             start scene (default mainmenu)
   --content DIR            content folder (default: the game's content/)
   --headless               draw offscreen, no window, no audio device
-  --frames N               stop after N frames
+  --frames N               stop after N frames; without it a headless run plays
+                           600 frames, or as many as its --input and screenshots
+                           need (a recording: to its last timed frame), at most
+                           )" + std::to_string(kMostFramesUnasked) + R"( (further on needs --frames)
   --fixed-dt S             fixed frame time in seconds (headless default 1/60)
   --size WxH               screen size in pixels, 16 to 8192 a side (default 1280x720)
   --fullscreen             open the window fullscreen (F11 switches)
@@ -37,22 +39,29 @@ std::string playerHelp() {
                              <frame> back
                              <frame> tap <x> <y>
                              <frame> tap <object path>
-                             <frame> dt <seconds>      (that frame's time step)
-                             <frame> size <w>x<h>      (screen size from then on)
+                             <frame> dt <seconds>      (that frame's time step,
+                                                        above 0, at most 1)
+                             <frame> size <w>x<h>      (screen size from then on,
+                                                        at most 8192 a side)
+                             <frame> late web <url>    (a recording's: the request
+                                                        failed as too late)
                            pixels, origin top left; '#' starts a comment; a
                            recording's header lines: seed <n>, size <w>x<h>,
-                           now <Y-M-D h:m:s>, used unless the command line
-                           gives --seed or --now (its size always)
+                           now <Y-M-D h:m:s>, language <name>, used unless the
+                           command line gives --seed, --now or --language
+                           (its size always)
   --record FILE            in the window: write the session as scripted input,
                            line by line, with each frame's time step, the seed,
-                           the screen size and the start time; replay it with
+                           the screen size, the start time and the language;
+                           replay it with
                            --headless --input FILE
   --screenshot FILE@FRAME  write that frame as PNG (repeatable)
   --dump-scene FILE        at exit, write the scene's objects as JSON
   --prefs DIR              preferences folder (default: the user's data folder)
   --platform KIND          android, iphone or other (default other)
   --language NAME          system language the game sees (e.g. German, Japanese,
-                           ChineseSimplified; default: the system's own)
+                           ChineseSimplified; default: the system's own in the
+                           window, English headless, a recording's when replayed)
   --seed N                 seed every random draw (the parental gate's digits too),
                            so a run repeats; default: fresh digits every launch
   --now "Y-M-D h:m:s"      local date-time the game starts at, e.g. "2026-12-24 18:00:00"
@@ -93,8 +102,10 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
       if (x == std::string::npos) throw UsageError("--size: expected WxH, got '" + v + "'");
       o.width = number<int>(a, v.substr(0, x));
       o.height = number<int>(a, v.substr(x + 1));
-      if (o.width < 16 || o.height < 16 || o.width > kMaxScreenSide || o.height > kMaxScreenSide)
-        throw UsageError("--size: " + v + " is out of range (16 to " +
+      if (o.width < kMinScreenSide || o.height < kMinScreenSide || o.width > kMaxScreenSide ||
+          o.height > kMaxScreenSide)
+        throw UsageError("--size: " + v + " is out of range (" + std::to_string(kMinScreenSide) +
+                         " to " +
                          std::to_string(kMaxScreenSide) + " pixels a side)");
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
@@ -144,6 +155,13 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
       throw UsageError("unknown option '" + a + "' (see --help)");
     }
   }
+  if (o.headless && !o.frames)
+    for (auto& s : o.screenshots)
+      if (s.frame >= kMostFramesUnasked)
+        throw UsageError("--screenshot: frame " + std::to_string(s.frame) + " is past the " +
+                         std::to_string(kMostFramesUnasked) +
+                         " frames a run plays without --frames; give --frames " +
+                         std::to_string(s.frame + 1) + " to reach it");
   if (o.headless && !o.record.empty())
     throw UsageError("--record writes a window session; it does not go with --headless");
   return o;

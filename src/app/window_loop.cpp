@@ -118,6 +118,7 @@ WindowSession::WindowSession(Engine& engine, FrameStep& step, const PlayerOption
 WindowSession::~WindowSession() { close(); }
 
 void WindowSession::close() {
+  if (recorder_) engine_.service<HttpClient>().onLate({});
   drawer_.reset();
   engine_.service<AudioMixer>().close();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -177,7 +178,6 @@ bool WindowSession::open(double now) {
   for (auto& [sheet, pixels] : sheetsAhead->take())
     drawer_->textures().addDecodedSheet(sheet, std::move(pixels));
   sheetsAhead.reset();
-  engine_.app().setUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   engine_.input().screenWidth = w;
@@ -185,11 +185,15 @@ bool WindowSession::open(double now) {
   recordedSize_ = {w, h};
   if (!opt_.record.empty()) {
     recorder_ = std::make_unique<InputRecorder>(opt_.record, *opt_.seed, recordedSize_,
-                                                formatDateTime(*opt_.now), opt_.scene);
+                                                formatDateTime(*opt_.now),
+                                                engine_.app().systemLanguage, opt_.scene);
     input_.record(recorder_.get());
     // As in the replay, each web answer is seen in the frame after it was
     // asked, or fails if it has not come within about a frame.
     engine_.service<HttpClient>().setWaitEachPoll(true, kRecordedWaitSeconds);
+    engine_.service<HttpClient>().onLate([this](const std::string& url) {
+      recorder_->lateWeb(static_cast<long>(engine_.clock().frame), url);
+    });
     engine_.service<PictureWorker>().setWaitEachPoll(true, kRecordedWaitSeconds);
   }
   // Web requests wait until the first picture shows (see startLater).

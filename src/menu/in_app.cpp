@@ -6,6 +6,7 @@
 #include "platform/input/camera.h"
 #include "platform/input/gesture_hub.h"
 #include "platform/input/hit_test.h"
+#include "platform/services/preferences.h"
 #include "shell/level_handoff.h"
 
 namespace pb {

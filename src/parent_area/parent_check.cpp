@@ -7,6 +7,7 @@
 #include "parent_area/gui_buttons.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
+#include "platform/services/random.h"
 #include "platform/ui/ui_label.h"
 
 namespace pb {

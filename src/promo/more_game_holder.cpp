@@ -9,6 +9,7 @@
 #include "platform/services/base64.h"
 #include "platform/services/day_clock.h"
 #include "platform/services/decimal.h"
+#include "platform/services/preferences.h"
 #include "platform/ui/ui_texture.h"
 
 namespace pb {

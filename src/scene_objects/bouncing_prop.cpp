@@ -4,6 +4,7 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/services/random.h"
 
 namespace pb {
 

@@ -6,6 +6,7 @@
 #include "platform/audio/sound_source.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
+#include "platform/services/random.h"
 
 namespace pb {
 

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/transform_math.h"
 #include "platform/input/hit_test.h"
+#include "platform/services/random.h"
 
 namespace pb {
 

@@ -10,6 +10,7 @@
 #include "platform/core/transform_math.h"
 #include "platform/input/gesture_hub.h"
 #include "platform/input/hit_test.h"
+#include "platform/services/random.h"
 #include "scene_objects/dust.h"
 
 namespace pb {

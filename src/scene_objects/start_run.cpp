@@ -4,6 +4,7 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform_math.h"
+#include "platform/services/random.h"
 
 namespace pb {
 

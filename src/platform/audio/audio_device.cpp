@@ -40,7 +40,9 @@ int SilentAudioDevice::play(const std::string& clip, bool loop, float volume, bo
   return -1;
 }
 
-bool SilentAudioDevice::playing(int voice) const { return valid(voice) && !voices_[voice].clip.empty(); }
+bool SilentAudioDevice::playing(int voice) const {
+  return valid(voice) && !voices_[voice].clip.empty();
+}
 
 bool SilentAudioDevice::playing(int voice, const std::string& clip) const {
   return playing(voice) && voices_[voice].clip == clip;

@@ -7,9 +7,9 @@
 namespace pb {
 
 // The sound device under the mixer: it decodes clips and sounds voices. The
-// window's is SDL_mixer's (audio/sdl/); a run without a window has the
-// silent one. Clips are named by their path below content/; voices are
-// numbered by the device. Called on the game's thread only.
+// window's is in audio/sdl/; a run without a window has the silent one.
+// Clips are named by their path below content/; voices are numbered by the
+// device. Called on the game's thread only.
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;

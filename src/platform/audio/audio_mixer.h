@@ -12,9 +12,9 @@ class AudioDevice;
 class Engine;
 
 // The sound output, an engine service, over a sound device (audio_device.h)
-// that whoever runs the game gives it: the window SDL_mixer's, a run without
-// a window the silent one. It stays silent until the device is given and
-// opened, and a machine without an audio device simply stays silent. Clip
+// that whoever runs the game gives it: the window's in audio/sdl/, a run
+// without a window the silent one. It stays silent until the device is given
+// and opened, and a machine without an audio device simply stays silent. Clip
 // lengths come from the files themselves, so the game's timing never depends
 // on the device.
 class AudioMixer {
@@ -29,7 +29,7 @@ class AudioMixer {
   // Opens the device; false (and silence) when there is none or it cannot.
   bool open();
   bool isOpen() const { return open_; }
-  // Stops every voice and lets go of the device (before SDL shuts down).
+  // Stops every voice and lets go of the device (before the window closes).
   void close();
 
   // Seconds of a clip (path below content/), or empty when it cannot be read.

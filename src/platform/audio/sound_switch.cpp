@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
+#include "platform/services/preferences.h"
 
 namespace pb {
 

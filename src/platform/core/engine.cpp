@@ -5,6 +5,8 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/component.h"
 #include "platform/core/scene_loader.h"
+#include "platform/services/preferences.h"
+#include "platform/services/random.h"
 
 namespace pb {
 
@@ -12,13 +14,13 @@ std::string EngineConfig::buildPromoEndpoint() { return PB_PROMO_ENDPOINT; }
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
-      random_(config_.seed),
-      seeds_(config_.generatorSeed ? SeedSource(*config_.generatorSeed) : SeedSource()),
-      log_(trace_),
+      random_(std::make_unique<Random>(config_.seed)),
+      seeds_(std::make_unique<SeedSource>(config_.generatorSeed ? SeedSource(*config_.generatorSeed)
+                                                                : SeedSource())),
+      log_(trace_, config_.logSink),
       app_(trace_, log_),
       prefs_(nullptr),
-      assets_(config_.contentDir.empty() ? AssetSource()
-                                         : AssetSource(config_.contentDir.string())),
+      assets_(config_.contentDir.empty() ? AssetSource() : AssetSource(config_.contentDir)),
       scenes_(config_.contentDir.empty() ? SceneLibrary() : SceneLibrary(assets_)) {
   log_.setQuiet(config_.quietLog);
   prefs_ = std::make_unique<Preferences>(config_.prefsDir, log_);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -27,20 +26,24 @@
 #include "platform/services/app_services.h"
 #include "platform/services/frame_clock.h"
 #include "platform/services/log.h"
-#include "platform/services/preferences.h"
-#include "platform/services/random.h"
 
 namespace pb {
 
+class Preferences;
+class Random;
+class SeedSource;
+
 struct EngineConfig {
-  std::filesystem::path contentDir;  // the content root: manifest.json, scenes/, sounds/, ...
-  std::filesystem::path prefsDir;    // empty: preferences in memory only
+  std::string contentDir;  // folder of the content root: manifest.json, scenes/, sounds/, ...
+  std::string prefsDir;    // folder of the preferences; empty: in memory only
   PlatformKind platform = PlatformKind::Other;
   std::string language = "English";
   std::uint32_t seed = 5489u;  // of the random service
   // Of the generators components make for themselves; empty: from the system.
   std::optional<std::uint32_t> generatorSeed;
-  bool quietLog = false;  // no SDL log output (tests)
+  bool quietLog = false;  // no log output (tests)
+  // Where the log's lines go (not owned, outlives the engine); none: standard error.
+  LogSink* logSink = nullptr;
   // The maker's promo server (banner settings, banner picture, sample
   // requests), without a trailing slash; by default the build's
   // PB_PROMO_ENDPOINT, the local server that scripts/run starts.
@@ -87,8 +90,8 @@ class Engine {
   FrameClock& clock() { return clock_; }
   const FrameClock& clock() const { return clock_; }
   InputState& input() { return input_; }
-  Random& random() { return random_; }
-  SeedSource& seeds() { return seeds_; }
+  Random& random() { return *random_; }
+  SeedSource& seeds() { return *seeds_; }
   Preferences& prefs() { return *prefs_; }
   AppServices& app() { return app_; }
   Log& log() { return log_; }
@@ -215,8 +218,8 @@ class Engine {
   EngineConfig config_;
   FrameClock clock_;
   InputState input_;
-  Random random_;
-  SeedSource seeds_;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<SeedSource> seeds_;
   Trace trace_;
   Log log_;
   AppServices app_;

@@ -1,6 +1,8 @@
 #include "platform/input/gesture_recognizer.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
@@ -24,9 +26,8 @@ void GestureRecognizer::onDisable() {
 }
 
 GestureRecognizer::Press* GestureRecognizer::find(int finger) {
-  for (auto& p : presses_)
-    if (p.finger == finger) return &p;
-  return nullptr;
+  auto it = presses_.find(finger);
+  return it == presses_.end() ? nullptr : &it->second;
 }
 
 void GestureRecognizer::recognize(const std::vector<Touch>& touches, double now, GestureHub& hub) {
@@ -35,14 +36,16 @@ void GestureRecognizer::recognize(const std::vector<Touch>& touches, double now,
     forget_ = false;
   }
   // Fingers the list no longer holds (a scene change, a lost event) are dropped.
-  std::erase_if(presses_, [&](const Press& p) {
-    return std::none_of(touches.begin(), touches.end(),
-                        [&](const Touch& t) { return t.fingerId == p.finger; });
-  });
+  if (!presses_.empty()) {
+    std::unordered_set<int> listed;
+    for (const Touch& t : touches) listed.insert(t.fingerId);
+    for (auto it = presses_.begin(); it != presses_.end();)
+      it = listed.count(it->first) ? std::next(it) : presses_.erase(it);
+  }
   const int fingers = static_cast<int>(touches.size());
   for (const Touch& t : touches) {
     if (t.phase == TouchPhase::Began) {
-      presses_.push_back({t.fingerId, t.position, t.position, now});
+      presses_.insert_or_assign(t.fingerId, Press{t.fingerId, t.position, t.position, now});
       hub.touchDown.dispatch(t.position);
     } else if (Press* p = find(t.fingerId)) {
       follow(*p, t, now, fingers, hub);
@@ -95,7 +98,7 @@ void GestureRecognizer::follow(Press& p, const Touch& t, double now, int fingers
 
 void GestureRecognizer::lift(Press press, const Touch& t, double now, int fingers,
                              GestureHub& hub) {
-  std::erase_if(presses_, [&](const Press& q) { return q.finger == press.finger; });
+  presses_.erase(press.finger);
   const double held = now - press.downTime;
   if (press.charging) hub.chargeEnd.dispatch(chargeOf(t, held, fingers));
   if (t.phase == TouchPhase::Cancelled || press.tooFar || !timeWithin(held, tapTime)) return;

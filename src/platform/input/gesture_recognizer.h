@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -63,7 +64,7 @@ class GestureRecognizer : public Component {
   // A finger that lifts or is cancelled: its charge ends, and it may be a tap.
   void lift(Press press, const Touch& t, double now, int fingers, GestureHub& hub);
   ChargeEvent chargeOf(const Touch& t, double held, int fingers) const;
-  std::vector<Press> presses_;
+  std::unordered_map<int, Press> presses_;  // by finger
   // The last tap, for tap series and double taps.
   double lastTapTime_ = -1e9;
   glm::vec2 lastTapPos_{0.0f};

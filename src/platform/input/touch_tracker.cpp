@@ -4,23 +4,25 @@
 
 namespace pb {
 
+// Each finger event finds its finger by id, so a frame costs time linear in
+// its events however many fingers are down.
 void TouchTracker::down(int finger, glm::vec2 pos) {
-  for (auto& f : fingers_)
-    if (f.id == finger && !f.lifted) {
-      f.pos = pos;
-      return;
-    }
-  fingers_.push_back({finger, pos, pos});
+  auto [it, added] = onScreen_.try_emplace(finger, fingers_.size());
+  if (added)
+    fingers_.push_back({finger, pos, pos});
+  else
+    fingers_[it->second].pos = pos;
 }
 
 void TouchTracker::move(int finger, glm::vec2 pos) {
-  for (auto& f : fingers_)
-    if (f.id == finger && !f.lifted) f.pos = pos;
+  if (auto it = onScreen_.find(finger); it != onScreen_.end()) fingers_[it->second].pos = pos;
 }
 
 void TouchTracker::up(int finger) {
-  for (auto& f : fingers_)
-    if (f.id == finger) f.lifted = true;
+  if (auto it = onScreen_.find(finger); it != onScreen_.end()) {
+    fingers_[it->second].lifted = true;
+    onScreen_.erase(it);
+  }
 }
 
 void TouchTracker::cancelAll() {
@@ -28,6 +30,13 @@ void TouchTracker::cancelAll() {
     f.lifted = true;
     f.cancelled = true;
   }
+  onScreen_.clear();
+}
+
+void TouchTracker::index() {
+  onScreen_.clear();
+  for (size_t i = 0; i < fingers_.size(); ++i)
+    if (!fingers_[i].lifted) onScreen_[fingers_[i].id] = i;
 }
 
 std::vector<Touch> TouchTracker::frame() {
@@ -55,6 +64,7 @@ std::vector<Touch> TouchTracker::frame() {
     f.isNew = false;
     f.reported = f.pos;
   }
+  index();
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/input_state.h"
@@ -29,7 +30,9 @@ class TouchTracker {
     bool lifted = false;
     bool cancelled = false;
   };
-  std::vector<Finger> fingers_;
+  std::vector<Finger> fingers_;               // in the order they landed
+  std::unordered_map<int, size_t> onScreen_;  // the fingers not lifted, by id
+  void index();
 };
 
 }  // namespace pb

@@ -136,28 +136,49 @@ void HttpClient::end(HttpRequest& r, std::string error) {
                         r.url_ + " " + (r.failed() ? r.error_ : std::to_string(r.status_)));
 }
 
+namespace {
+constexpr const char* kLate = "no answer within the frame";
+}
+
 void HttpClient::poll() {
+  std::vector<std::string> lateUrls = std::move(late_);
+  late_.clear();
   // Only requests handed to the transport run, so with any running it is made.
   if (running_.empty()) return;
   // A request nobody holds any more is cancelled.
   for (auto& r : running_)
     if (r.use_count() <= 1) stop(*r, "cancelled");
   std::erase_if(running_, [](const auto& r) { return r->done(); });
+  // The requests a recording says were late: they end last, as in the window.
+  std::vector<const HttpRequest*> late;
+  for (auto& url : lateUrls)
+    for (auto& r : running_)
+      if (r->url_ == url && std::find(late.begin(), late.end(), r.get()) == late.end()) {
+        late.push_back(r.get());
+        break;
+      }
+  auto waited = [&] { return running_.size() > late.size(); };
   using Clock = std::chrono::steady_clock;
   auto waitStart = Clock::now();
   std::vector<HttpTransport::Finished> finished;
   transport_->poll(0.0, finished);
-  take(finished);
-  while (waitEachPoll_ && !running_.empty()) {
+  take(finished, late);
+  while (waitEachPoll_ && waited()) {
     double left = waitAtMost_ - std::chrono::duration<double>(Clock::now() - waitStart).count();
     if (left <= 0.0) {
-      for (auto& r : running_) stop(*r, "no answer within the frame");
+      for (auto& r : running_) {
+        if (onLate_) onLate_(r->url_);
+        stop(*r, kLate);
+      }
       running_.clear();
-      break;
+      return;
     }
     transport_->poll(std::clamp(left, 0.001, 0.05), finished);
-    take(finished);
+    take(finished, late);
   }
+  for (auto& r : running_)
+    if (std::find(late.begin(), late.end(), r.get()) != late.end()) stop(*r, kLate);
+  std::erase_if(running_, [](const auto& r) { return r->done(); });
 }
 
 void HttpClient::stop(HttpRequest& r, std::string error) {
@@ -166,11 +187,13 @@ void HttpClient::stop(HttpRequest& r, std::string error) {
   end(r, std::move(error));
 }
 
-void HttpClient::take(std::vector<HttpTransport::Finished>& finished) {
+void HttpClient::take(std::vector<HttpTransport::Finished>& finished,
+                      const std::vector<const HttpRequest*>& late) {
   for (auto& f : finished) {
     auto it = std::find_if(running_.begin(), running_.end(),
                            [&](const auto& r) { return r->id_ == f.id; });
     if (it == running_.end()) continue;
+    if (std::find(late.begin(), late.end(), it->get()) != late.end()) continue;
     HttpRequest& r = **it;
     r.status_ = f.status;
     std::string error;

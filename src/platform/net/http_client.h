@@ -98,6 +98,14 @@ class HttpClient : public EngineSystem {
     waitEachPoll_ = wait;
     waitAtMost_ = atMost;
   }
+  // While a window records: called with the address of each request that
+  // fails for having no answer within the frame, in the frame it fails.
+  void onLate(std::function<void(const std::string& url)> late) { onLate_ = std::move(late); }
+  // A recording's replay: in the next poll one running request to `url`
+  // fails as it did in the window, for having no answer within the frame,
+  // even if its answer comes; the others are waited for as usual. So a
+  // request that ended right at the window's bound ends alike in both.
+  void lateInNextPoll(const std::string& url) { late_.push_back(url); }
   std::size_t running() const { return running_.size() + waiting_.size(); }
   // While requests run the client asks for a frame every frame, to poll
   // them; over a transport that calls when a transfer ends (the browser's)
@@ -114,7 +122,9 @@ class HttpClient : public EngineSystem {
                                      std::optional<std::string> form, HttpKind kind);
   // Hands the request to the transport.
   void begin(const std::shared_ptr<HttpRequest>& r);
-  void take(std::vector<HttpTransport::Finished>& finished);
+  // Ends the requests `finished` names, except those in `late`.
+  void take(std::vector<HttpTransport::Finished>& finished,
+            const std::vector<const HttpRequest*>& late = {});
   void end(HttpRequest& r, std::string error);
   // Ends a running request before its transport does.
   void stop(HttpRequest& r, std::string error);
@@ -130,6 +140,8 @@ class HttpClient : public EngineSystem {
   bool held_ = false;
   bool waitEachPoll_ = false;
   double waitAtMost_ = std::numeric_limits<double>::infinity();
+  std::function<void(const std::string&)> onLate_;
+  std::vector<std::string> late_;  // to fail in the next poll
 };
 
 // In a routine: `co_await untilDone(request);` resumes in the first frame in

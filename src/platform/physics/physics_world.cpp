@@ -340,10 +340,11 @@ void PhysicsWorld::physicsPhase(double dt) {
   double h = fixedStep();
   accumulator_ += dt;
   // A little slack so that frame times summing to a step count as one.
-  while (timeReached(accumulator_, h)) {
+  for (int n = 0; n < kMaxStepsPerFrame && timeReached(accumulator_, h); ++n) {
     accumulator_ -= h;
     step(h);
   }
+  if (timeReached(accumulator_, h)) accumulator_ = 0.0;
 }
 
 void PhysicsWorld::step(double h) {

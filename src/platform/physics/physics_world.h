@@ -50,6 +50,10 @@ class PhysicsWorld : public EngineSystem {
   std::optional<RayHit> raycast(const Ray& ray);
 
   double fixedStep() const;  // seconds per physics step
+  // The most steps one frame takes: what a long frame (or a tiny scene step)
+  // leaves over is dropped, and the world runs slower for that frame rather
+  // than the frame running ever longer to catch up.
+  static constexpr int kMaxStepsPerFrame = 10;
   int stepsTaken() const { return steps_; }
 
   // Brings Bullet up to date with the objects (cheap when nothing moved).

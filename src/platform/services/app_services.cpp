@@ -1,12 +1,11 @@
 #include "platform/services/app_services.h"
 
-#include <SDL_locale.h>
-
 #include <algorithm>
 #include <cctype>
 #include <iterator>
 #include <utility>
 
+#include "platform/services/locale_source.h"
 #include "platform/services/log.h"
 
 namespace pb {
@@ -163,16 +162,11 @@ std::string languageNameForLocale(std::string_view code) {
   return "Unknown";
 }
 
-std::string systemLanguageName() {
-  std::string name = "English";
-  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    if (locales[0].language) {
-      std::string n = languageNameForLocale(locales[0].language);
-      if (n != "Unknown") name = n;
-    }
-    SDL_free(locales);
-  }
-  return name;
+std::string systemLanguageName(const LocaleSource& locales) {
+  auto codes = locales.preferredLocales();
+  if (codes.empty()) return "English";
+  std::string name = languageNameForLocale(codes.front());
+  return name == "Unknown" ? "English" : name;
 }
 
 }  // namespace pb

@@ -112,7 +112,5 @@ bool isOpenableUrl(std::string_view url);
 // "Unknown" when the code is not one the game knows. Every Chinese locale is
 // "Chinese", the list's plain Chinese value.
 std::string languageNameForLocale(std::string_view code);
-// The device's preferred language as an English name (SDL's locale).
-std::string systemLanguageName();
 
 }  // namespace pb

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services/log_sink.h"
+
 namespace pb {
 
 // Engine events, one line each: "trace <frame> <event> <details>". Off unless
@@ -22,16 +24,21 @@ class Trace {
 };
 
 // The platform log: single lines at the plain or the error level. Lines go to
-// SDL's log and, when tracing, to the trace as "log info|error <text>".
+// the sink (not owned; none: standard error, see ConsoleLogSink) unless quiet
+// and, when tracing, to the trace as "log info|error <text>".
 class Log {
  public:
-  explicit Log(Trace& trace) : trace_(trace) {}
+  explicit Log(Trace& trace, LogSink* sink = nullptr) : trace_(trace), sink_(sink) {}
   void info(std::string_view text);
   void error(std::string_view text);
   void setQuiet(bool quiet) { quiet_ = quiet; }
+  void setSink(LogSink* sink) { sink_ = sink; }
 
  private:
+  void write(LogLevel level, std::string_view text);
+
   Trace& trace_;
+  LogSink* sink_;
   bool quiet_ = false;
 };
 

@@ -38,6 +38,9 @@ constexpr std::uint64_t kSheetKeepFrames = 1;
 // Picture files of the content: the largest file a scene may use (the
 // largest side is kMaxContentPictureSide).
 constexpr std::size_t kMaxPictureFileBytes = std::size_t(64) << 20;
+// A font file is read whole and kept while its fonts are open; an uncut CJK
+// font is some twenty megabytes.
+constexpr std::size_t kMaxFontFileBytes = std::size_t(64) << 20;
 
 bool endsWithPng(const std::string& s) {
   if (s.size() < 4) return false;
@@ -98,7 +101,7 @@ TTF_Font* SdlTextureCache::font(FontKind kind, int pixelSize) {
   std::string why;
   auto file = fontFiles_.find(int(kind));
   if (file == fontFiles_.end())
-    if (auto bytes = content_.read(fontFile(kind), &why))
+    if (auto bytes = content_.read(fontFile(kind), &why, kMaxFontFileBytes))
       file = fontFiles_.emplace(int(kind), std::move(*bytes)).first;
   SDL_RWops* in = file != fontFiles_.end()
                       ? SDL_RWFromConstMem(file->second.data(), int(file->second.size()))
