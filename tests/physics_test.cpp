@@ -158,6 +158,49 @@ TEST(PhysicsRay, CollidersOutOfRangeStayOutUntilTheyComeBack) {
   EXPECT_FALSE(castDown(s, {0, 0}));
 }
 
+// Many colliders in a long row, in one overlapping pile (front to back 0.01
+// apart) and in a row enabled in two halves: every one is where a ray finds
+// it, and with the front half of the pile switched off the next one is hit.
+TEST(PhysicsRay, EveryColliderOfARowOrAPileIsFound) {
+  struct Case {
+    const char* layout;
+    glm::vec3 step;  // from one box to the next
+    bool halfLater;  // the second half enabled after the first is in
+  };
+  const int n = 400;
+  for (const Case& c : {Case{"row", {3, 0, 0}, false}, Case{"pile", {0, 0, 0.01f}, false},
+                        Case{"row in two halves", {3, 0, 0}, true}}) {
+    SCOPED_TRACE(c.layout);
+    std::string objects;
+    for (int i = 0; i < n; ++i) {
+      glm::vec3 p = c.step * float(i);
+      objects += std::string(i ? "," : "") + R"({"name": "B)" + std::to_string(i) +
+                 R"(", "position": [)" + std::to_string(p.x) + ", 0, " + std::to_string(p.z) +
+                 R"(], "components": [{"kind": "BoxCollider", "size": [2, 2, 2]}]})";
+    }
+    TestScene s;
+    s.loadJson(R"({"objects": [)" + objects + "]}");
+    if (c.halfLater) {
+      s.frame();
+      for (int i = n / 2; i < n; ++i)
+        s.component<BoxCollider>("B" + std::to_string(i)).setEnabled(false);
+      castDown(s, {0, 0});  // the first half goes in
+      for (int i = n / 2; i < n; ++i)
+        s.component<BoxCollider>("B" + std::to_string(i)).setEnabled(true);
+    }
+    if (c.step.x > 0) {
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(colliderAt(s, {c.step.x * float(i), 0.5f}), "B" + std::to_string(i));
+    } else {
+      EXPECT_EQ(colliderAt(s, {0.3f, 0.5f}), "B0");
+      for (int i = 0; i < n / 2; ++i) s.component<BoxCollider>("B" + std::to_string(i)).setEnabled(false);
+      EXPECT_EQ(colliderAt(s, {0.3f, 0.5f}), "B" + std::to_string(n / 2));
+      for (int i = n / 2; i < n; ++i) s.component<BoxCollider>("B" + std::to_string(i)).setEnabled(false);
+      EXPECT_FALSE(castDown(s, {0, 0}));
+    }
+  }
+}
+
 TEST(PhysicsBody, GravityForcesAndKinematicBodies) {
   TestScene s;
   s.loadJson(R"({"settings": {"physicsStep": 0.02}, "objects": [
@@ -293,6 +336,46 @@ TEST(PhysicsContacts, TouchingIsReportedOncePerStepForEachBody) {
   s.engine().step(0.1);  // five steps
   EXPECT_EQ(ball.touching, (std::map<std::string, int>{{"Ground", 5}}));
   EXPECT_EQ(ground.touching, (std::map<std::string, int>{{"Ball", 5}}));
+}
+
+// A ground that comes back under balls already resting where it was: each
+// ball touches it in the very next step and none sinks into it, whether the
+// ground is one collider or one of many.
+TEST(PhysicsContacts, AColliderEnabledUnderRestingBodiesHoldsThemAtOnce) {
+  for (int others : {0, 300}) {
+    SCOPED_TRACE(others);
+    std::string objects = R"({"name": "Ground", "position": [0, -1, 0],
+       "components": [{"kind": "BoxCollider", "size": [20, 2, 4]}]})";
+    for (int i = 0; i < 3; ++i)
+      objects += R"(, {"name": "Ball)" + std::to_string(i) + R"(", "position": [)" +
+                 std::to_string(i * 3 - 3) + R"(, 0.5, 0], "components": [{"kind": "Rigidbody"},
+         {"kind": "SphereCollider"}, {"kind": "ContactCounter"}]})";
+    for (int i = 0; i < others; ++i)  // a stack of boxes far to the side
+      objects += R"(, {"name": "Box)" + std::to_string(i) +
+                 R"(", "position": [100, 0, 0], "components": [{"kind": "BoxCollider"}]})";
+    TestScene s;
+    s.loadJson(R"({"objects": [)" + objects + "]}");
+    s.engine().step(0.5);  // settled
+    auto& ground = s.component<BoxCollider>("Ground");
+    ground.setEnabled(false);
+    for (int i = 0; i < others; ++i)  // and every other collider comes back with it
+      s.component<BoxCollider>("Box" + std::to_string(i)).setEnabled(false);
+    s.engine().step(0.0);
+    ground.setEnabled(true);
+    for (int i = 0; i < others; ++i)
+      s.component<BoxCollider>("Box" + std::to_string(i)).setEnabled(true);
+    for (int i = 0; i < 3; ++i) s.component<ContactCounter>("Ball" + std::to_string(i)).touching.clear();
+    s.engine().step(0.02);
+    for (int i = 0; i < 3; ++i) {
+      std::string ball = "Ball" + std::to_string(i);
+      EXPECT_EQ(s.component<ContactCounter>(ball).touching,
+                (std::map<std::string, int>{{"Ground", 1}}))
+          << ball;
+    }
+    s.engine().step(1.0);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(s.object("Ball" + std::to_string(i)).position().y, 0.5f, 0.05f);
+  }
 }
 
 TEST(PhysicsContacts, TriggerEntryIsReportedOnceWhenTheOverlapBegins) {

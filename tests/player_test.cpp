@@ -58,7 +58,8 @@ TEST_F(PlayerTest, HelpAndBadOptions) {
   EXPECT_EQ(help.code, 0);
   for (const char* opt :
        {"--scene", "--content", "--headless", "--frames", "--fixed-dt", "--size", "--input",
-        "--screenshot", "--dump-scene", "--prefs", "--platform", "--language", "--seed", "--trace"})
+        "--screenshot", "--dump-scene", "--prefs", "--platform", "--language", "--seed", "--trace",
+        "--no-quit"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
   Outcome bad = player("--headless --size 12by9");
   EXPECT_EQ(bad.code, 2);
@@ -68,6 +69,9 @@ TEST_F(PlayerTest, HelpAndBadOptions) {
   EXPECT_EQ(language.code, 2);
   EXPECT_NE(language.err.find("--language: 'Klingon'"), std::string::npos) << language.err;
   EXPECT_EQ(player("--seed -3").code, 2);
+  Outcome window = player("--no-quit --frames 3");
+  EXPECT_EQ(window.code, 2);
+  EXPECT_NE(window.err.find("--no-quit is for headless runs"), std::string::npos) << window.err;
 }
 
 TEST_F(PlayerTest, ABadSceneFileStopsThePlayerWithTheLoadersMessage) {
@@ -95,6 +99,30 @@ TEST_F(PlayerTest, BackKeyInALevelReturnsToTheMenuInTraceAndDump) {
   bool camera = false;
   for (auto& o : dump["objects"]) camera |= o["path"] == "Main Camera";
   EXPECT_TRUE(camera);
+}
+
+// The back key in the main menu ends the game: a headless run ends in that
+// frame, unless --no-quit keeps it going to its last frame in the menu (each
+// frame the key is down traced as a quit).
+TEST_F(PlayerTest, TheBackKeyInTheMenuEndsARunUnlessItMustPlayOn) {
+  auto input = write("input.txt", "5 back\n6 back\n40 back\n");
+  struct Case {
+    const char* option;
+    int lastFrame;
+    int quits;
+  };
+  for (const Case& c : {Case{"", 5, 1}, Case{"--no-quit", 59, 3}}) {
+    Outcome r = player("--headless --scene MainMenu --frames 60 --trace " + std::string(c.option) +
+                       " --input " + input.string() + " --dump-scene " + (dir / "dump.json").string());
+    ASSERT_EQ(r.code, 0) << c.option << "\n" << r.err;
+    auto dump = nlohmann::json::parse(slurp(dir / "dump.json"));
+    EXPECT_EQ(dump["scene"], "MainMenu") << c.option;
+    EXPECT_EQ(dump["frame"], c.lastFrame) << c.option;
+    int quits = 0;
+    for (size_t at = r.err.find(" quit\n"); at != std::string::npos; at = r.err.find(" quit\n", at + 1))
+      ++quits;
+    EXPECT_EQ(quits, c.quits) << c.option << "\n" << r.err;
+  }
 }
 
 // In a window (SDL's dummy video here) the first shown frame is traced with

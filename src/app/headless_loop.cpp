@@ -56,7 +56,10 @@ int runHeadless(Engine& engine, FrameStep& step, ScriptedInput& script,
              return target->savePng(file);
            }) &&
            ok;
-    if (engine.app().quitRequested()) break;
+    if (engine.app().quitRequested()) {
+      if (!opt.noQuit) break;
+      engine.app().withdrawQuit();  // the game stays where it is: in the menu
+    }
   }
   if (!ok) return 1;
   if (int failed = engine.componentFailures()) {

@@ -30,6 +30,9 @@ std::string playerHelp() {
                            600 frames, or as many as its --input and screenshots
                            need (a recording: to its last timed frame), at most
                            )" + std::to_string(kMostFramesUnasked) + R"( (further on needs --frames)
+  --no-quit                headless: the game's own end (the back key or the exit
+                           in the main menu) does not end the run; the menu stays
+                           and the run plays on to its last frame (scripts/soak)
   --fixed-dt S             fixed frame time in seconds (headless default 1/60)
   --size WxH               screen size in pixels, 16 to 8192 a side (default 1280x720)
   --fullscreen             open the window fullscreen (F11 switches)
@@ -151,6 +154,8 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
                          o.promoEndpoint + "'");
     } else if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--no-quit") {
+      o.noQuit = true;
     } else {
       throw UsageError("unknown option '" + a + "' (see --help)");
     }
@@ -164,6 +169,8 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args) {
                          std::to_string(s.frame + 1) + " to reach it");
   if (o.headless && !o.record.empty())
     throw UsageError("--record writes a window session; it does not go with --headless");
+  if (o.noQuit && !o.headless)
+    throw UsageError("--no-quit is for headless runs; a window ends when the game ends");
   return o;
 }
 

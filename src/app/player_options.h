@@ -28,6 +28,7 @@ struct PlayerOptions {
   std::filesystem::path content;  // empty: the installed or source content folder
   bool headless = false;
   std::optional<long> frames;     // stop after this many frames
+  bool noQuit = false;            // headless: the game's quit does not end the run
   std::optional<double> fixedDt;  // seconds per frame; headless default 1/60
   int width = 1280;
   int height = 720;

@@ -74,7 +74,7 @@ void PhysicsWorld::Impl::makeStandalone(Volume& v) {
   v.object->setRestitution(v.collider->restitution);
   v.object->setFriction(v.collider->friction);
   placeStandalone(v, pose);
-  world.addCollisionObject(v.object.get());
+  arriving.push_back(&v);  // into Bullet's world with the others, at addArrivals()
 }
 
 bool PhysicsWorld::Impl::refreshShape(Volume& v, const glm::vec3& scale) {
@@ -187,6 +187,7 @@ void PhysicsWorld::Impl::rebuildStructure() {
       if (!v->standalone()) makeStandalone(*v);
     }
   }
+  bool balanced = addArrivals();
   for (auto& [rb, b] : bodies) {
     if (b->next != b->members) {
       b->members.swap(b->next);
@@ -196,8 +197,9 @@ void PhysicsWorld::Impl::rebuildStructure() {
   for (Body* b : touched) buildBody(*b);
   retiredBodies.clear();
   retiredVolumes.clear();
-  // Colliders come in one by one; a balanced tree keeps ray casts cheap.
-  broadphase.optimize();
+  // Bodies come in one by one, and a collider that goes leaves a hole; a
+  // balanced tree keeps ray casts cheap.
+  if (!balanced || !touched.empty()) broadphase.optimize();
 }
 
 void PhysicsWorld::Impl::syncTransforms() {
@@ -215,6 +217,7 @@ void PhysicsWorld::Impl::syncTransforms() {
     placeStandalone(*v, pose);
     world.updateSingleAabb(v->object.get());
   }
+  addArrivals();  // volumes back in range
   for (auto& [rb, bp] : bodies) {
     Body& b = *bp;
     if (b.parked) {

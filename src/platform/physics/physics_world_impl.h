@@ -95,6 +95,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Volume>> retiredVolumes;
   std::vector<std::unique_ptr<Body>> retiredBodies;
   std::unordered_set<const Collider*> goneColliders;
+  // Volumes of their own made since the broadphase last took new ones in.
+  std::vector<Volume*> arriving;
 
   ~Impl();
 
@@ -114,6 +116,12 @@ struct PhysicsWorld::Impl {
   // Sorts every running collider to its body or to a volume of its own.
   void rebuildStructure();
   void syncTransforms();
+
+  // -- broadphase (physics_world_broadphase.cpp) -----------------------------
+  // Puts the arriving volumes into Bullet's world, all together, in time
+  // linear in their number whatever their layout; true when it did, and so
+  // balanced the broadphase's tree.
+  bool addArrivals();
 
   // -- contacts (physics_world_contacts.cpp) --------------------------------
   // The collider a Bullet object and its child shape index stand for.

@@ -81,6 +81,9 @@ class AppServices {
   // Asks the application to end after the current frame.
   void quit();
   bool quitRequested() const { return quit_; }
+  // Takes the request back: the application goes on (a run that must play
+  // all its frames); the next quit() is traced again.
+  void withdrawQuit() { quit_ = false; }
   // Opens a store page or web address. Only "market:", "http:" and "https:"
   // addresses are opened (links may come from the network); anything else is
   // refused with an error line in the log. The player installs the opener
