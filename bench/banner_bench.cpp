@@ -31,6 +31,7 @@
 #include "platform/services/day_clock.h"
 #include "progressive_jpeg.h"
 #include "promo/more_game_holder.h"
+#include "temp_dir.h"
 
 namespace pb {
 namespace {
@@ -120,12 +121,6 @@ std::string menuWith(const std::string& bannerUrl) {
       {"name": "Banner", "components": [{"kind": "UITexture"}]}]}]}]})";
 }
 
-fs::path freshFolder(const char* name) {
-  auto dir = fs::temp_directory_path() / ("pb-banner-bench-" + std::to_string(::getpid()) + name);
-  fs::remove_all(dir);
-  return dir;
-}
-
 std::uintmax_t folderBytes(const fs::path& dir) {
   std::uintmax_t total = 0;
   for (auto& f : fs::directory_iterator(dir))
@@ -144,7 +139,8 @@ long peakKb() {
 // The longest frame while the banner's settings come from `answer` and its
 // picture from `picture` (frames as in the window).
 double longestFrame(HostileServer& server, const std::string& answer, const std::string& picture) {
-  auto prefs = freshFolder("-frames");
+  test::TempDir tmp("pb-banner-bench");
+  const fs::path prefs = tmp / "prefs";
   double longest = 0.0;
   {
     EngineConfig c = EngineConfig::quiet();
@@ -168,7 +164,6 @@ double longestFrame(HostileServer& server, const std::string& answer, const std:
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
-  fs::remove_all(prefs);
   return longest;
 }
 
@@ -191,7 +186,8 @@ BENCHMARK(BM_LongestFrameWithAHostilePicture)->Iterations(1)->Unit(benchmark::kS
 void BM_StoreAfterAMinuteOfHostileAnswers(benchmark::State& state) {
   HostileServer server;
   for (auto _ : state) {
-    auto prefs = freshFolder("-names");
+    test::TempDir tmp("pb-banner-bench");
+    const fs::path prefs = tmp / "prefs";
     {
       EngineConfig c = EngineConfig::quiet();
       c.prefsDir = prefs;
@@ -213,7 +209,6 @@ void BM_StoreAfterAMinuteOfHostileAnswers(benchmark::State& state) {
     }
     state.counters["store_MB"] = double(folderBytes(prefs)) / 1e6;
     state.counters["peak_MB"] = double(peakKb()) / 1e3;
-    fs::remove_all(prefs);
   }
 }
 BENCHMARK(BM_StoreAfterAMinuteOfHostileAnswers)->Iterations(1)->Unit(benchmark::kSecond);

@@ -8,14 +8,14 @@
 
 #include "platform/services/log.h"
 #include "platform/services/preferences.h"
+#include "temp_dir.h"
 
 namespace pb {
 namespace {
 
 void writes(benchmark::State& state, bool locked) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("pb-prefs-bench-" + std::to_string(::getpid()) + (locked ? "-locked" : "-free"));
-  std::filesystem::remove_all(dir);
+  test::TempDir tmp("pb-prefs-bench");
+  const std::filesystem::path dir = tmp / "prefs";
   Trace trace;
   Log log(trace);
   log.setQuiet(true);
@@ -31,7 +31,6 @@ void writes(benchmark::State& state, bool locked) {
     for (auto _ : state) prefs.setFloat("CameraXPos", x += 1.0f);
   }
   if (other) sqlite3_close(other);
-  std::filesystem::remove_all(dir);
 }
 
 void BM_PreferenceWrite(benchmark::State& state) { writes(state, false); }

@@ -16,6 +16,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/engine.h"
 #include "platform/services/preferences.h"
+#include "temp_dir.h"
 
 namespace pb {
 namespace {
@@ -27,13 +28,8 @@ class AppLifecycleTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    dir = fs::temp_directory_path() / ("pb-lifecycle-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
   }
-  void TearDown() override {
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
   // Pushes an application event and hands what the queue gives back to the
   // lifecycle, as the window loop does.
   void send(AppLifecycle& life, Uint32 type) {
@@ -61,7 +57,8 @@ class AppLifecycleTest : public ::testing::Test {
     sqlite3_close(db);
     return value;
   }
-  fs::path dir;
+  pb::test::TempDir tmp_{"pb-lifecycle"};
+  fs::path dir = tmp_.path();
 };
 
 TEST_F(AppLifecycleTest, BackgroundPausesAndSavesForegroundRedrawsLowMemoryReleases) {

@@ -23,6 +23,7 @@
 #include "platform/services/log.h"
 #include "platform/ui/markup.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 #include "test_files.h"
 
 namespace pb::test {
@@ -60,13 +61,6 @@ json sceneFile(const std::string& name) {
 
 class BakeTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("pb-bake-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   void write(const fs::path& file, const std::string& text) {
     fs::create_directories((dir / file).parent_path());
     std::ofstream(dir / file, std::ios::binary) << text;
@@ -80,7 +74,8 @@ class BakeTool : public ::testing::Test {
     if (err) *err = slurp(dir / "err");
     return WEXITSTATUS(status);
   }
-  fs::path dir;
+  pb::test::TempDir tmp_{"pb-bake"};
+  fs::path dir = tmp_.path();
 };
 
 TEST_F(BakeTool, BakesEveryPictureTheScenesNameIntoTheSameBytesOnEveryRun) {

@@ -26,6 +26,7 @@
 #include "platform/core/engine.h"
 #include "platform/ui/screen_point.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 #include "test_files.h"
 
 extern char** environ;
@@ -125,14 +126,12 @@ std::optional<Image> readPng(const fs::path& file) {
 class DisplayServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("pb-display-" + std::to_string(::getpid()));
     fs::create_directories(dir / "run");
     fs::permissions(dir / "run", fs::perms::owner_all, fs::perm_options::replace);
   }
   void TearDown() override {
     weston.reset();
     xserver.reset();
-    fs::remove_all(dir);
   }
 
   // A virtual X server on a free display; its number, or nothing.
@@ -202,7 +201,8 @@ class DisplayServer : public ::testing::Test {
   }
 
   const std::string kSocket = "pb-hidpi";
-  fs::path dir;
+  pb::test::TempDir tmp_{"pb-display"};
+  fs::path dir = tmp_.path();
   std::string display;
   std::unique_ptr<Child> xserver, weston;
 };

@@ -17,6 +17,7 @@
 #include "platform/input/gesture_hub.h"
 #include "platform/input/touch_tracker.h"
 #include "platform/services/random.h"
+#include "temp_dir.h"
 
 namespace pb {
 
@@ -283,7 +284,7 @@ TEST(ComponentErrors, AThrowingMomentSwitchesOnlyThatComponentOff) {
 }
 
 TEST(ComponentErrors, AHeadlessRunWithAFailedComponentEndsWithAnErrorCode) {
-  auto dir = std::filesystem::temp_directory_path() / ("pb-errors-" + std::to_string(::getpid()));
+  test::TempDir dir("pb-errors");
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes" / "Boom.json")
       << R"({"objects": [{"name": "Fox", "components": [{"kind": "Thrower", "where": "update"}]}]})";

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "temp_dir.h"
 #include "test_files.h"
 
 namespace {
@@ -26,9 +27,7 @@ const nlohmann::json* dumped(const nlohmann::json& dump, const std::string& path
 }
 
 TEST(FarmFiguresPlayer, DoorsVaneHerdAndFallingApplesOnTheFarm) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("pb-farm-figures-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const pb::test::TempDir dir("pb-farm-figures");
   std::ofstream(dir / "input.txt") << "10 tap Barn/LeftDoor\n"
                                       "14 tap Barn/RightDoor\n"
                                       "20 tap Barn/Vane\n"

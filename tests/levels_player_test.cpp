@@ -29,6 +29,7 @@
 #include "refusing_port.h"
 #include "scene_fixture.h"
 #include "scene_objects/start_run.h"
+#include "temp_dir.h"
 #include "test_files.h"
 
 namespace {
@@ -154,13 +155,6 @@ std::vector<TraceLine> parseTrace(const std::string& text) {
 
 class LevelsPlayer : public ::testing::TestWithParam<std::string> {
  protected:
-  void SetUp() override {
-    dir =
-        fs::temp_directory_path() / ("pb-levels-" + GetParam() + "-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs the level for `frames` frames at `screen`; returns the exit code.
   int run(const Screen& screen, int frames, const std::string& input) {
     std::ofstream(dir / "input.txt") << input;
@@ -183,7 +177,8 @@ class LevelsPlayer : public ::testing::TestWithParam<std::string> {
     return nullptr;
   }
 
-  fs::path dir;
+  pb::test::TempDir tmp_{"pb-levels-" + GetParam()};
+  fs::path dir = tmp_.path();
   std::string trace;
   json dump;
 };

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "refusing_port.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ namespace fs = std::filesystem;
 class MenuPlayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("pb-menu-player-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     std::ofstream(dir / "input.txt") << R"(# drag the strip 600 px to the left, slowly at the end
 10 down 0 1000 400
 )" + dragMoves() + R"(31 up 0
@@ -29,7 +28,6 @@ class MenuPlayer : public ::testing::Test {
 261 back
 )";
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   static std::string dragMoves() {
     std::string out;
@@ -69,7 +67,8 @@ class MenuPlayer : public ::testing::Test {
     return out;
   }
 
-  fs::path dir;
+  pb::test::TempDir tmp_{"pb-menu-player"};
+  fs::path dir = tmp_.path();
   std::string trace;
   nlohmann::json dump;
 };

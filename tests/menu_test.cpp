@@ -11,6 +11,7 @@
 #include "platform/services/preferences.h"
 #include "scene_fixture.h"
 #include "shell/level_handoff.h"
+#include "temp_dir.h"
 
 namespace pb {
 namespace {
@@ -182,9 +183,7 @@ TEST(PickerWithoutCarrier, LoadsTheLevelDirectly) {
 }
 
 TEST(PickerPrefs, CameraXPosHoldsTheLastPickAfterARestart) {
-  auto dir = std::filesystem::temp_directory_path() / ("pb-picker-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  test::TempDir dir("pb-picker");
   {
     SceneOptions o;
     o.prefs = dir;

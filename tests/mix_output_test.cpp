@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/player.h"
+#include "temp_dir.h"
 
 namespace pb {
 namespace {
@@ -33,8 +34,7 @@ class DiskAudio {
 };
 
 TEST(MixOutput, TheHerdChorusAndTenTapsInOneSecondNeverReachFullScale) {
-  const fs::path dir = fs::temp_directory_path() / ("pb-mix-output-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const pb::test::TempDir dir("pb-mix-output");
   std::ofstream(dir / "taps.txt") << "20 tap Dog\n"
                                      "50 tap Cow\n56 tap Horse\n62 tap Pig\n68 tap Sheep\n"
                                      "74 tap Hen\n80 tap Cat\n86 tap Duck\n92 tap Goat\n"

@@ -13,6 +13,7 @@
 #include "parent_area/parent_check.h"
 #include "platform/services/random.h"
 #include "refusing_port.h"
+#include "temp_dir.h"
 
 namespace pb::test {
 namespace {
@@ -32,12 +33,6 @@ std::string key(int digit) {
 
 class ParentAreaPlayer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("pb-parent-area-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   static std::string slurp(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream ss;
@@ -70,7 +65,8 @@ class ParentAreaPlayer : public ::testing::Test {
   }
   bool has(const std::string& line) const { return trace.find(line + "\n") != std::string::npos; }
 
-  fs::path dir;
+  pb::test::TempDir tmp_{"pb-parent-area"};
+  fs::path dir = tmp_.path();
   std::string trace;
 };
 

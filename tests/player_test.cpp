@@ -11,6 +11,7 @@
 #include "platform/input/touch_tracker.h"
 #include "refusing_port.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ struct Outcome {
 
 class PlayerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("pb-player-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   static std::string slurp(const fs::path& p) {
     std::ifstream in(p);
     std::stringstream ss;
@@ -50,7 +43,8 @@ class PlayerTest : public ::testing::Test {
     std::ofstream(dir / name) << text;
     return dir / name;
   }
-  fs::path dir;
+  pb::test::TempDir tmp_{"pb-player"};
+  fs::path dir = tmp_.path();
 };
 
 TEST_F(PlayerTest, HelpAndBadOptions) {

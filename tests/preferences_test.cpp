@@ -25,6 +25,7 @@
 #include <fstream>
 
 #include "platform/services/log.h"
+#include "temp_dir.h"
 
 namespace pb {
 namespace {
@@ -32,10 +33,6 @@ namespace {
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("pb-prefs-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
     trace.setSink([this](const std::string& line) { lines.push_back(line); });
     log.setQuiet(true);
   }
@@ -43,7 +40,6 @@ class PreferencesTest : public ::testing::Test {
 #if PB_SYSTEM_TESTS
     setImmutable(false);
 #endif
-    std::filesystem::remove_all(dir);
   }
 
 #if PB_SYSTEM_TESTS
@@ -80,7 +76,8 @@ class PreferencesTest : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir;
+  test::TempDir tmp_{"pb-prefs"};
+  std::filesystem::path dir = tmp_ / "prefs";  // not there until a store makes it
   Trace trace;
   Log log{trace};
   std::vector<std::string> lines;

@@ -17,6 +17,7 @@
 #include "parent_area/parent_check.h"
 #include "platform/assets/picture_codec.h"
 #include "platform/services/random.h"
+#include "temp_dir.h"
 #include "test_files.h"
 
 extern char** environ;
@@ -63,13 +64,6 @@ class PromoServer {
 
 class PromoPlayerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("pb-promo-player-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string player(const std::string& args) {
     std::string cmd = std::string(PB_PLAYER) + " --headless --trace --now \"2026-12-24 18:00:00\"" +
                       " --promo-endpoint " + server.origin() + " --prefs " + (dir / "prefs").string() +
@@ -79,7 +73,8 @@ class PromoPlayerTest : public ::testing::Test {
   }
 
   PromoServer server;
-  fs::path dir;
+  pb::test::TempDir tmp_{"pb-promo-player"};
+  fs::path dir = tmp_.path();
 };
 
 bool has(const std::string& trace, const std::string& text) {

@@ -19,6 +19,7 @@
 #include "promo/gui_banner.h"
 #include "promo/more_game_holder.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 
 namespace pb {
 namespace {
@@ -44,16 +45,10 @@ std::string pngText(const Image& img) {
 class PromoTest : public ::testing::Test {
  protected:
   PromoTest() {
-    prefsDir = fs::temp_directory_path() /
-               ("pb-promo-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(prefsDir);
-    fs::create_directories(prefsDir);
     server.serve("/banner.png", pngText(stripes(300, 100)));
   }
   ~PromoTest() override {
     menu.reset();
-    fs::remove_all(prefsDir);
   }
 
   std::string answer(const std::string& name = "Forest", const std::string& picture = "/banner.png",
@@ -101,7 +96,8 @@ class PromoTest : public ::testing::Test {
     menu->seconds(0.6);
   }
 
-  fs::path prefsDir;
+  pb::test::TempDir tmp_{"pb-promo"};
+  fs::path prefsDir = tmp_.path();
   test::LoopbackServer server;
   std::unique_ptr<TestScene> menu;
 };

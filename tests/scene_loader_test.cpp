@@ -7,6 +7,7 @@
 
 #include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
+#include "temp_dir.h"
 
 namespace pb {
 
@@ -295,14 +296,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(SceneLibraryTest, NamesComeFromTheManifestAndIgnoreCase) {
-  auto dir = std::filesystem::temp_directory_path() / ("pb-scenes-" + std::to_string(::getpid()));
+  test::TempDir dir("pb-scenes");
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes" / "MainMenu.json") << R"({"objects": [{"name": "menu"}]})";
   std::ofstream(dir / "scenes" / "Unlisted.json") << R"({"objects": [{"name": "u"}]})";
   std::ofstream(dir / "manifest.json") << R"({"scenes": ["MainMenu"]})";
   {
     EngineConfig c = EngineConfig::quiet();
-    c.contentDir = dir;
+    c.contentDir = dir.string();
     Engine engine(c);
     engine.loadSceneNow("mainmenu");
     EXPECT_EQ(engine.sceneName(), "MainMenu");

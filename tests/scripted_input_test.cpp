@@ -18,6 +18,7 @@
 #include "platform/net/http_client.h"
 #include "platform/physics/collider.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 
 namespace pb {
 namespace {
@@ -150,8 +151,8 @@ TEST(ScriptedInputTest, AScriptPlaysAlikeInFrameOrderAndOutOfIt) {
     }
     return seen;
   };
-  const fs::path file = fs::temp_directory_path() /
-                        ("pb-script-" + std::to_string(::getpid()) + ".txt");
+  const test::TempDir dir("pb-script");
+  const fs::path file = dir / "script.txt";
   std::string inOrder, reversed;
   for (auto& l : lines) inOrder += l + "\n";
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) reversed += *it + "\n";
@@ -159,7 +160,6 @@ TEST(ScriptedInputTest, AScriptPlaysAlikeInFrameOrderAndOutOfIt) {
   auto streamed = ScriptedInput::fromFile(file);
   engine.input().screenWidth = 1280;
   auto fromFile = play(streamed);
-  fs::remove(file);
   auto held = ScriptedInput::fromText(reversed, "t");
   engine.input().screenWidth = 1280;
   EXPECT_EQ(play(held), fromFile);
@@ -173,8 +173,8 @@ TEST(ScriptedInputTest, AScriptPlaysAlikeInFrameOrderAndOutOfIt) {
 // read back exactly, whatever it holds, and never becomes lines of its own;
 // played, it fails that request in its frame though its answer is there.
 TEST(ScriptedInputTest, ALateWebAddressReadsBackExactlyAndFailsItsRequest) {
-  const fs::path file = fs::temp_directory_path() /
-                        ("pb-late-" + std::to_string(::getpid()) + ".txt");
+  const test::TempDir dir("pb-late");
+  const fs::path file = dir / "recording.txt";
   for (const std::string url :
        {"http://127.0.0.1:9/a b", "http://127.0.0.1:9/x\n0 back", "http://127.0.0.1:9/#f",
         "http://127.0.0.1:9/%41%zz", "http://127.0.0.1:9/\xC3\xBC\t\r"}) {
@@ -202,7 +202,6 @@ TEST(ScriptedInputTest, ALateWebAddressReadsBackExactlyAndFailsItsRequest) {
     ASSERT_TRUE(request->done());
     EXPECT_EQ(request->error(), "no answer within the frame");
   }
-  fs::remove(file);
 }
 
 // A recording names the language it was played in; a replay speaks it.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace pb {
 namespace {
 
@@ -49,7 +51,8 @@ class SoundLevel : public ::testing::Test {
     return out;
   }
 
-  fs::path dir = fs::temp_directory_path() / ("pb-sound-level-" + std::to_string(::getpid()));
+  pb::test::TempDir tmp_{"pb-sound-level"};
+  fs::path dir = tmp_.path();
 };
 
 TEST_F(SoundLevel, MeasuresLoudnessTruePeakAndWhatASmallSpeakerLoses) {

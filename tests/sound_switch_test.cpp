@@ -11,6 +11,7 @@
 #include "platform/audio/sound_source.h"
 #include "platform/ui/ui_sprite.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 
 namespace pb::test {
 namespace {
@@ -25,9 +26,8 @@ const char* kScene = R"({"objects": [
 
 class SoundSwitches : public ::testing::Test {
  protected:
-  void TearDown() override { std::filesystem::remove_all(prefs); }
-  std::filesystem::path prefs =
-      std::filesystem::temp_directory_path() / ("pb-sound-switch-" + std::to_string(::getpid()));
+  TempDir tmp_{"pb-sound-switch"};
+  std::filesystem::path prefs = tmp_ / "prefs";
 };
 
 TEST_F(SoundSwitches, ASwitchedOffKindIsNeitherHeardNorTracedButKeepsItsTiming) {

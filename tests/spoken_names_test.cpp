@@ -13,6 +13,7 @@
 #include "platform/audio/sound_source.h"
 #include "platform/audio/sound_switch.h"
 #include "scene_fixture.h"
+#include "temp_dir.h"
 
 namespace pb::test {
 namespace {
@@ -105,7 +106,7 @@ TEST(SpokenNames, TheHerdAnswersTheDogWithCallsAndNoNames) {
 // where and in which language.
 TEST(SpokenNames, AVoiceClipMissingForALanguageFailsTheBuildNamingSceneObjectAndLanguage) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("pb-voice-clips-" + std::to_string(::getpid()));
+  const TempDir dir("pb-voice-clips");
   fs::create_directories(dir / "content/scenes");
   std::ofstream(dir / "content/scenes/Meadow.json") << R"({"objects": [{"name": "Lamb",
     "components": [{"kind": "SoundSource", "clip": "sounds/baa.ogg"},

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "temp_dir.h"
 #include "test_files.h"
 
 namespace {
@@ -25,8 +26,7 @@ std::uint32_t bigEndian(const std::string& s, size_t at) {
 }
 
 TEST(TapReactionsPlayer, EveryKindOfFigureAnswersItsTapOnTheFarm) {
-  const fs::path dir = fs::temp_directory_path() / ("pb-taps-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const pb::test::TempDir dir("pb-taps");
   std::ofstream(dir / "input.txt") << "# one tap on each kind of figure\n"
                                       "10 tap Cow\n"
                                       "40 tap Horse\n"

@@ -20,6 +20,7 @@
 #include "platform/core/engine.h"
 #include "platform/ui/screen_point.h"
 #include "refusing_port.h"
+#include "temp_dir.h"
 #include "test_files.h"
 
 namespace pb {
@@ -30,17 +31,12 @@ namespace fs = std::filesystem;
 class WindowPlayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("pb-window-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir / "content" / "scenes");
     std::ofstream(dir / "content" / "scenes" / "Still.json") << R"({"objects": [
       {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
        "components": [{"kind": "Camera"}]}]})";
     std::ofstream(dir / "content" / "manifest.json") << R"({"scenes": ["Still"]})";
   }
-  void TearDown() override { fs::remove_all(dir); }
-
   int play(std::vector<std::string> args, const PlayerHooks& hooks) {
     for (std::string a :
          {std::string("--promo-endpoint"), test::refusingEndpoint(), std::string("--content"),
@@ -57,7 +53,8 @@ class WindowPlayer : public ::testing::Test {
     e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     SDL_PushEvent(&e);
   }
-  fs::path dir;
+  pb::test::TempDir tmp_{"pb-window"};
+  fs::path dir = tmp_.path();
 };
 
 TEST_F(WindowPlayer, ABackKeyPressBetweenTwoFramesIsHeldInTheNextOneAndAHeldKeyStaysHeld) {

@@ -73,8 +73,8 @@ class Player {
                        " frames a run plays without --frames; give --frames " +
                        std::to_string(script_.lastFrame() + 1) + " to play it");
     // A replayed recording takes the seed, screen size, start time and
-    // language it was made with; a session being recorded gets a seed and a start time of its
-    // own, written down so that the replay repeats it.
+    // language it was made with; a session being recorded gets a seed and a
+    // start time of its own, written down so that the replay repeats it.
     if (!opt_.seed) opt_.seed = script_.seed();
     if (!opt_.language) opt_.language = script_.language();
     if (auto size = script_.screenSize()) {
