@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "loopback_server.h"
+#include "platform/core/class_registry.h"
 #include "platform/core/engine.h"
 #include "platform/net/fake_http_transport.h"
 
@@ -331,6 +332,69 @@ TEST_F(HttpClientOverFakeTest, DroppedHeldAndFinishedRequestsCancelOnlyWhatRuns)
   EXPECT_EQ(fake->started().size(), 3u);  // the dropped held one was never sent
   EXPECT_FALSE(kept->done());
   EXPECT_EQ(http.running(), 1u);
+}
+
+}  // namespace
+
+// Waits in a routine for a request, as the banner does.
+class RequestWaiter : public Component {
+ public:
+  std::shared_ptr<HttpRequest> request;
+  long resumedIn = -1;
+  Routine wait() {
+    co_await untilDone(request);
+    resumedIn = long(engine().clock().frame);
+  }
+};
+
+// A transport that says when a transfer ends, as the browser's does.
+class WakingTransport : public FakeHttpTransport {
+ public:
+  bool wakes() const override { return true; }
+  void setWake(std::function<void()> wake) override { woken = bool(wake); }
+  bool woken = false;
+};
+
+PB_COMPONENT(RequestWaiter) {}
+
+namespace {
+
+TEST(HttpClientFrames, ARunningRequestAsksForEveryFrameUnlessItsTransportWakesTheLoop) {
+  struct Case {
+    const char* what;
+    bool transportWakes;
+    bool wakeGiven;
+    bool asksEveryFrame;
+  } cases[] = {
+      {"a polled transport (libcurl)", false, false, true},
+      {"a polled transport, though the loop could be woken", false, true, true},
+      {"a waking transport in a loop that cannot be woken", true, false, true},
+      {"a waking transport, the page's loop woken", true, true, false},
+  };
+  for (auto& c : cases) {
+    Engine engine(EngineConfig::quiet());
+    auto& http = engine.service<HttpClient>();
+    std::unique_ptr<FakeHttpTransport> made(c.transportWakes ? new WakingTransport()
+                                                             : new FakeHttpTransport());
+    FakeHttpTransport* fake = made.get();
+    http.setTransport(std::move(made));
+    if (c.wakeGiven) http.setWake([] {});
+    auto& waiter = engine.createObject("waiter").add<RequestWaiter>();
+    engine.step(1.0 / 60.0);
+    EXPECT_GT(engine.nextChangeIn(), 1e6) << c.what << ": nothing runs";
+
+    fake->answer("http://fake.test/a", {200, "a", "", 3});
+    waiter.request = http.get("http://fake.test/a");
+    waiter.startRoutine(waiter.wait());
+    engine.step(1.0 / 60.0);
+    EXPECT_EQ(engine.nextChangeIn() == 0.0, c.asksEveryFrame) << c.what;
+    engine.step(1.0 / 60.0);
+    EXPECT_EQ(waiter.resumedIn, -1) << c.what;
+    engine.step(1.0 / 60.0);  // the third poll: answered, seen in the same frame
+    EXPECT_EQ(waiter.resumedIn, long(engine.clock().frame)) << c.what;
+    EXPECT_EQ(waiter.request->text(), "a") << c.what;
+    EXPECT_GT(engine.nextChangeIn(), 1e6) << c.what << ": the answer is in";
+  }
 }
 
 }  // namespace

@@ -5,13 +5,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+// The tests also run under node (tests/web), whose file system is the
+// machine's but which has no processes to start or kill, no file flags and
+// no limit on a file's size: the tests that need one of those run on the
+// desktop only (PB_SYSTEM_TESTS).
+#if !defined(__EMSCRIPTEN__)
+#define PB_SYSTEM_TESTS 1
 #include <linux/fs.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -28,8 +36,13 @@ class PreferencesTest : public ::testing::Test {
     trace.setSink([this](const std::string& line) { lines.push_back(line); });
     log.setQuiet(true);
   }
-  void TearDown() override { setImmutable(false); }
+  void TearDown() override {
+#if PB_SYSTEM_TESTS
+    setImmutable(false);
+#endif
+  }
 
+#if PB_SYSTEM_TESTS
   // Makes the folder one where no file can be made, even for root; false
   // when this system cannot.
   bool makeReadOnly() {
@@ -55,6 +68,7 @@ class PreferencesTest : public ::testing::Test {
     if (!on) std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
     return ok;
   }
+#endif
   std::vector<std::string> files() {
     std::vector<std::string> out;
     for (auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename());
@@ -122,6 +136,7 @@ TEST_F(PreferencesTest, KeysAndTextsComeBackWithTheirFullLength) {
   EXPECT_FALSE(p.hasKey(std::string("SoundOn\0", 8)));
 }
 
+#if PB_SYSTEM_TESTS
 TEST_F(PreferencesTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
   int pipefd[2];
   ASSERT_EQ(pipe(pipefd), 0);
@@ -147,6 +162,7 @@ TEST_F(PreferencesTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
   Preferences p(dir, log);
   EXPECT_EQ(p.getFloat("CameraXPos"), 640.0f);
 }
+#endif
 
 TEST_F(PreferencesTest, ADamagedFileIsSetAsideWithItsLogsAndReplacedByAnEmptyStore) {
   std::filesystem::create_directories(dir);
@@ -230,6 +246,7 @@ TEST_F(PreferencesTest, AWriteLockHeldByAnotherProgramDelaysOnlyTheWrite) {
   EXPECT_EQ(Preferences(dir, log).getInt("BannerStatus"), 4);
 }
 
+#if PB_SYSTEM_TESTS
 TEST_F(PreferencesTest, AStoreInAReadOnlyFolderIsReadAndWritesFailWithOneLine) {
   {
     Preferences p(dir, log);
@@ -301,6 +318,7 @@ TEST_F(PreferencesTest, ChangesAFullDiskHeldBackAreTriedAtExitAndNamedIfStillNot
   }
   signal(SIGXFSZ, oldHandler);
 }
+#endif
 
 // A store that is a link (here to /dev/null) or not a file at all is left
 // alone: nothing is made beside what it points at.
@@ -343,6 +361,7 @@ TEST_F(PreferencesTest, AStoreThatIsNotARegularFileIsNotOpened) {
   std::filesystem::remove_all(target);
 }
 
+#if PB_SYSTEM_TESTS
 TEST_F(PreferencesTest, AFullDiskLeavesNoHalfMadeStoreAndKeepsTheValuesInMemory) {
   std::filesystem::create_directories(dir);
   // No file may grow: the disk is full from SQLite's point of view.
@@ -363,6 +382,7 @@ TEST_F(PreferencesTest, AFullDiskLeavesNoHalfMadeStoreAndKeepsTheValuesInMemory)
   EXPECT_NE(lines[0].find("cannot be made"), std::string::npos) << lines[0];
   EXPECT_TRUE(files().empty());
 }
+#endif
 
 }  // namespace
 }  // namespace pb

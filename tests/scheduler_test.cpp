@@ -25,6 +25,11 @@ class Timed : public Component {
     co_await until([this] { return rings.size() >= 2; });
     resumed.push_back(long(engine().clock().frame));
   }
+  bool answered = false;  // set from outside, as a system's poll would
+  Routine waitForAnswer() {
+    co_await untilPolled([this] { return answered; });
+    resumed.push_back(long(engine().clock().frame));
+  }
 };
 
 PB_COMPONENT(Timed) {
@@ -94,6 +99,18 @@ TEST_F(Fixture, RoutineResumesInTheFirstFrameAfterItsWait) {
   frames(3);
   EXPECT_EQ(timed->resumed.back(), 8) << "waits until its condition holds";
   EXPECT_EQ(engine->routines().size(), 0u);
+}
+
+TEST_F(Fixture, AWaitOnASystemsPollAsksForAFrameOnlyOnceItHolds) {
+  timed->startRoutine(timed->waitForAnswer());
+  frames(1);
+  EXPECT_GT(engine->nextChangeIn(), 1e6) << "the system asks for its own frames";
+  timed->startRoutine(timed->waitHalfSecond());
+  EXPECT_NEAR(engine->nextChangeIn(), 0.5, 1e-3) << "beside a timed wait";
+  timed->answered = true;
+  EXPECT_EQ(engine->nextChangeIn(), 0.0);
+  frames(1);
+  EXPECT_EQ(timed->resumed, (std::vector<long>{1, 2})) << "resumed in the next frame";
 }
 
 TEST_F(Fixture, RoutinesAndCallsEndWithTheirComponent) {

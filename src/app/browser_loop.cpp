@@ -29,6 +29,9 @@ class BrowserLoop {
 
   void start() {
     SDL_AddEventWatch(&BrowserLoop::onEvent, this);
+    // A web answer comes in the browser's own callbacks: it wakes the loop
+    // as input does, and no frame is asked for while it is on its way.
+    window_->setWake([this] { wake(); });
     emscripten_set_main_loop_arg(&BrowserLoop::onFrame, this, 0, 0);
   }
 
@@ -76,8 +79,10 @@ class BrowserLoop {
       input_ = true;
     }
     if (window_->running() && (window_->away() || clock_.now() >= window_->due(input_))) {
-      window_->step(clock_.now());
+      // A wake while the frame runs (a request that failed at once) asks
+      // for the next one.
       input_ = false;
+      window_->step(clock_.now());
     }
     if (!window_->running()) {
       end("");
@@ -88,6 +93,7 @@ class BrowserLoop {
   }
 
   void end(const std::string& why) {
+    window_->setWake({});
     emscripten_cancel_main_loop();
     SDL_DelEventWatch(&BrowserLoop::onEvent, this);
     if (timer_) emscripten_clear_timeout(timer_);

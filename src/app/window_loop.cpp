@@ -227,6 +227,10 @@ bool WindowSession::open(double now) {
 
 long WindowSession::nextFrame() const { return step_.nextFrame(); }
 
+void WindowSession::setWake(std::function<void()> wake) {
+  engine_.service<HttpClient>().setWake(std::move(wake));
+}
+
 bool WindowSession::away() const { return minimised_ || life_.inBackground(); }
 
 void WindowSession::handle(const SDL_Event& e) {

@@ -60,6 +60,9 @@ class WindowSession {
   int result() const { return ok_ ? 0 : 1; }
   // The number of the frame that runs next.
   long nextFrame() const;
+  // A loop that can be woken from outside a frame (the page's) hands the
+  // web client its wake: web requests then ask for no frame while they run.
+  void setWake(std::function<void()> wake);
 
  private:
   void close();

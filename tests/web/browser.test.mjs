@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { colours, desktopPicture, difference, Game, launch, seconds, servePage,
+import { colours, decodePng, desktopPicture, difference, Game, launch, root, seconds, servePage,
          startPromoServer } from './page.mjs';
 
 const FARM_PICTURE = [370, 425];  // the strip's first picture
@@ -137,6 +137,10 @@ test('the banner comes from the promo server on loopback, and what it saved outl
       await seconds(0.05);
     }
 
+    // The picture was decoded and kept: nothing of the banner failed.
+    await seconds(0.5);
+    assert.ok(!game.lines.some((l) => /switched off|dropped|cannot/.test(l)), game.lines.join('\n'));
+
     // Within the update interval a second start fetches nothing: it read
     // the banner's date back from the store.
     game.lines.length = 0;
@@ -162,6 +166,38 @@ test('the canvas has the screen\'s device pixels and touches land on them', asyn
   await game.tap(...FARM_PICTURE);
   await game.waitFor(/^trace \d+ scene-load Farm$/);
   await game.page.close();
+});
+
+// Pictures of the page on a phone and on a tablet, kept beside the build
+// (build-web/screenshots/) to be looked at.
+test('a phone and a tablet get the whole game at their device pixels', async () => {
+  const shots = path.join(root, 'screenshots');
+  fs.mkdirSync(shots, { recursive: true });
+  const screens = [
+    { name: 'phone-2340x1080', viewport: { width: 780, height: 360, deviceScaleFactor: 3 } },
+    { name: 'tablet-1280x800-dpr2', viewport: { width: 1280, height: 800, deviceScaleFactor: 2 } },
+  ];
+  for (const { name, viewport } of screens) {
+    const pixels = [viewport.width * viewport.deviceScaleFactor, viewport.height * viewport.deviceScaleFactor];
+    for (const [scene, query] of [['menu', ''], ['farm', '&scene=Farm']]) {
+      const game = await Game.open(browser, `${site.origin}/?trace${query}`, viewport);
+      await game.waitFor(/^trace \d+ first-frame /);
+      assert.deepEqual(await game.page.evaluate(() => [canvas.width, canvas.height]), pixels, name);
+      await seconds(1.5);
+      const picture = await game.picture();
+      fs.writeFileSync(path.join(shots, `${name}-${scene}.png`), Buffer.from(picture, 'base64'));
+      const shown = decodePng(picture);
+      assert.deepEqual([shown.width, shown.height], pixels, `${name} ${scene}: the picture's size`);
+      assert.ok(colours(picture, [0, 0, pixels[0], pixels[1]]) > 1000, `${name} ${scene}: drawn`);
+      // The canvas covers the whole page.
+      const box = await game.page.evaluate(() => {
+        const r = canvas.getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height];
+      });
+      assert.deepEqual(box, [0, 0, viewport.width, viewport.height], `${name} ${scene}: the canvas's place`);
+      await game.page.close();
+    }
+  }
 });
 
 test('the mouse is a finger', async () => {

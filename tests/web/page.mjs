@@ -25,8 +25,9 @@ const puppeteer = require('puppeteer-core');
 export const root = process.env.PB_WEB_ROOT;
 export const seconds = (s) => new Promise((resolve) => setTimeout(resolve, s * 1000));
 
-// The page's files on 127.0.0.1, on a free port; nothing else is served.
-export async function servePage() {
+// The page's files (of the build in `from`) on 127.0.0.1, on a free port;
+// nothing else is served.
+export async function servePage(from = root) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                   '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
   const files = ['index.html', 'picturebook.js', 'picturebook.wasm', 'picturebook.data'];
@@ -37,7 +38,7 @@ export async function servePage() {
       return;
     }
     res.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Cache-Control': 'no-store' });
-    fs.createReadStream(path.join(root, name)).pipe(res);
+    fs.createReadStream(path.join(from, name)).pipe(res);
   });
   server.listen(0, '127.0.0.1');
   await once(server, 'listening');

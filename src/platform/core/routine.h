@@ -15,6 +15,10 @@ namespace pb {
 //   co_await nextFrame();          resume in the next frame
 //   co_await seconds(0.5);         resume in the first frame at least 0.5 s later
 //   co_await until([&]{ ... });    resume in the first later frame the test holds
+//   co_await untilPolled([&]{ ... });  the same, for a test that only an engine
+//                                  system's poll turns true (a web answer, a
+//                                  decoded picture): that system asks for the
+//                                  frames it needs, so the wait asks for none
 class Routine {
  public:
   struct promise_type;
@@ -26,6 +30,7 @@ class Routine {
     std::uint64_t afterFrame = 0;  // never resumes in the frame it suspended in
     double time = 0.0;
     std::function<bool()> test;
+    bool polled = false;  // UntilTrue: the test changes only in a system's poll
   };
 
   struct promise_type {
@@ -97,6 +102,13 @@ inline detail::WaitAwaiter until(std::function<bool()> test) {
   Routine::Wait w;
   w.kind = Routine::Wait::UntilTrue;
   w.test = std::move(test);
+  return {std::move(w), -1.0};
+}
+inline detail::WaitAwaiter untilPolled(std::function<bool()> test) {
+  Routine::Wait w;
+  w.kind = Routine::Wait::UntilTrue;
+  w.test = std::move(test);
+  w.polled = true;
   return {std::move(w), -1.0};
 }
 

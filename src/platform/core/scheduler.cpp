@@ -16,6 +16,15 @@ void resume(Component& owner, Routine::Handle h) {
     if (auto error = std::exchange(h.promise().error, nullptr)) std::rethrow_exception(error);
   });
 }
+// A wait's test asked between frames; one that throws is left to the frame,
+// which switches its owner off.
+bool holdsNow(const std::function<bool()>& test) {
+  try {
+    return test();
+  } catch (...) {
+    return true;
+  }
+}
 }  // namespace
 
 void Scheduler::add(Component& owner, std::string op, double due, double interval) {
@@ -85,6 +94,12 @@ double RoutineRunner::nextDue(double now) const {
   for (auto& r : routines_) {
     if (r.dead) continue;
     const auto& wait = r.routine.handle().promise().wait;
+    if (wait.kind == Routine::Wait::UntilTrue && wait.polled) {
+      // Nothing but a system's poll changes the answer, and the system asks
+      // for its frames itself; a test that already holds wants the next one.
+      if (!wait.test || holdsNow(wait.test)) return now;
+      continue;
+    }
     if (wait.kind != Routine::Wait::UntilTime) return now;
     soonest = std::min(soonest, wait.time - kTimeTolerance);
   }

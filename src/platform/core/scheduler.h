@@ -48,7 +48,8 @@ class RoutineRunner {
   size_t size() const { return routines_.size(); }
   // Game time by which a routine may resume: `now` for one waiting for the
   // next frame or a condition, its wake-up time for one waiting for
-  // seconds, a huge time when none runs.
+  // seconds, a huge time when none runs. A condition that only a system's
+  // poll changes (untilPolled) counts only once it holds.
   double nextDue(double now) const;
 
  private:

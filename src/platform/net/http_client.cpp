@@ -55,6 +55,19 @@ HttpClient::~HttpClient() {
 void HttpClient::setTransport(std::unique_ptr<HttpTransport> transport) {
   if (!running_.empty()) throw std::logic_error("the web client's transport changes while requests run");
   transport_ = std::move(transport);
+  if (transport_ && wake_) transport_->setWake(wake_);
+}
+
+void HttpClient::setWake(std::function<void()> wake) {
+  wake_ = std::move(wake);
+  if (transport_) transport_->setWake(wake_);
+}
+
+double HttpClient::nextChangeIn() const {
+  // Held requests start with the frame after the hold ends.
+  if (!waiting_.empty()) return 0.0;
+  if (running_.empty()) return Component::kNoChangeDue;
+  return wake_ && transport_->wakes() ? Component::kNoChangeDue : 0.0;
 }
 
 void HttpClient::hold(bool held) {
@@ -101,7 +114,10 @@ std::shared_ptr<HttpRequest> HttpClient::start(const std::string& method, const 
 }
 
 void HttpClient::begin(const std::shared_ptr<HttpRequest>& r) {
-  if (!transport_) transport_ = platformHttpTransport();
+  if (!transport_) {
+    transport_ = platformHttpTransport();
+    if (wake_) transport_->setWake(wake_);
+  }
   HttpTransport::Request request{r->method_, r->url_, std::move(r->form_), limits(r->kind_)};
   r->form_.reset();
   r->id_ = ++lastId_;

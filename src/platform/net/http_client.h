@@ -107,6 +107,11 @@ class HttpClient : public EngineSystem {
   // request that ended right at the window's bound ends alike in both.
   void lateInNextPoll(const std::string& url) { late_.push_back(url); }
   std::size_t running() const { return running_.size() + waiting_.size(); }
+  // While requests run the client asks for a frame every frame, to poll
+  // them; over a transport that calls when a transfer ends (the browser's)
+  // it asks for none, and `wake` (the page's loop) is called instead.
+  void setWake(std::function<void()> wake);
+  double nextChangeIn() const override;
   // While held, requests wait (already in the trace as asked) and the
   // transport is not even made (libcurl not opened); the window holds them while it makes its first picture.
   // Letting go starts them, except those nobody holds any more.
@@ -131,6 +136,7 @@ class HttpClient : public EngineSystem {
   HttpLimits picture_;
   std::vector<std::shared_ptr<HttpRequest>> running_;
   std::vector<std::shared_ptr<HttpRequest>> waiting_;  // asked while held
+  std::function<void()> wake_;
   bool held_ = false;
   bool waitEachPoll_ = false;
   double waitAtMost_ = std::numeric_limits<double>::infinity();
@@ -141,7 +147,7 @@ class HttpClient : public EngineSystem {
 // In a routine: `co_await untilDone(request);` resumes in the first frame in
 // which the request has finished.
 inline detail::WaitAwaiter untilDone(std::shared_ptr<HttpRequest> request) {
-  return until([request] { return !request || request->done(); });
+  return untilPolled([request] { return !request || request->done(); });
 }
 
 }  // namespace pb

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,14 @@ class HttpTransport {
   virtual void poll(double waitSeconds, std::vector<Finished>& finished) = 0;
   // Ends a transfer that is still running; it is not reported.
   virtual void cancel(Id id) = 0;
+
+  // Whether the transport hears of its transfers' ends outside the frame
+  // loop (the browser's callbacks and timers) and then calls the function
+  // given to setWake: such a transport needs no poll until it calls. The
+  // others (libcurl, the fake) are polled every frame while a transfer runs.
+  virtual bool wakes() const { return false; }
+  // `wake` is called, outside any frame, when a transfer has ended.
+  virtual void setWake(std::function<void()> /*wake*/) {}
 };
 
 // The transport this platform's build provides (net/curl/ on the desktop and

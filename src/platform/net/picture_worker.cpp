@@ -24,6 +24,14 @@ std::string secondsText(double s) {
 
 }  // namespace
 
+// The browser build has no threads: there each picture is decoded on the
+// frame loop, in the poll after it was asked for.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kOwnThread = false;
+#else
+constexpr bool kOwnThread = true;
+#endif
+
 PictureWorker::PictureWorker(Engine& engine) : engine_(engine) {}
 
 PictureWorker::~PictureWorker() {
@@ -54,11 +62,12 @@ std::shared_ptr<PictureJob> PictureWorker::decodeBase64(std::string text, std::s
 
 std::shared_ptr<PictureJob> PictureWorker::ask(std::shared_ptr<PictureJob> job) {
   job->asked_ = Clock::now();
-  if (!thread_.joinable()) {
+  if (!started_) {
+    started_ = true;
     // The decoders are set up here, on the frame loop, before the thread
     // decodes.
     prepareDecoders({PictureFormat::Png, PictureFormat::Jpeg});
-    thread_ = std::thread([this] { work(); });
+    if (kOwnThread) thread_ = std::thread([this] { work(); });
   }
   jobs_.push_back(job);
   {
@@ -84,27 +93,47 @@ void PictureWorker::work() {
       continue;
     }
     lock.unlock();
-    std::optional<Image> image;
-    std::string why, text;
-    if (!job->base64_.empty()) {
-      if (auto bytes = base64Decode(job->base64_)) job->bytes_ = std::move(*bytes);
-      else
-        why = "not Base64 text";
-    }
-    if (why.empty()) image = decodePicture(job->bytes_, &why);
-    if (image && job->wantCacheText_) {
-      std::vector<std::uint8_t> png = encodePng(*image);
-      if (!png.empty()) text = base64Encode(png);
-    }
-    lock.lock();
-    job->decoded_ = std::move(image);
-    job->encoded_ = std::move(text);
-    job->problem_ = std::move(why);
-    job->finished_ = true;
+    decodeJob(*job, lock);
     finished_.notify_all();
   }
   lock.unlock();
   endDecodingThread();
+}
+
+// Decodes one job's picture with the lock let go; sets its results under it.
+void PictureWorker::decodeJob(PictureJob& job, std::unique_lock<std::mutex>& lock) {
+  std::optional<Image> image;
+  std::string why, text;
+  if (!job.base64_.empty()) {
+    if (auto bytes = base64Decode(job.base64_)) job.bytes_ = std::move(*bytes);
+    else
+      why = "not Base64 text";
+  }
+  if (why.empty()) image = decodePicture(job.bytes_, &why);
+  if (image && job.wantCacheText_) {
+    std::vector<std::uint8_t> png = encodePng(*image);
+    if (!png.empty()) text = base64Encode(png);
+  }
+  lock.lock();
+  job.decoded_ = std::move(image);
+  job.encoded_ = std::move(text);
+  job.problem_ = std::move(why);
+  job.finished_ = true;
+}
+
+// Without a thread of its own the worker decodes what is queued now.
+void PictureWorker::decodeQueued() {
+  std::unique_lock lock(mutex_);
+  while (!queue_.empty()) {
+    std::shared_ptr<PictureJob> job = std::move(queue_.front());
+    queue_.pop_front();
+    if (job->cancelled_ || job.use_count() <= 2) {
+      job->finished_ = true;
+      continue;
+    }
+    lock.unlock();
+    decodeJob(*job, lock);
+  }
 }
 
 void PictureWorker::drop(PictureJob& job, const std::string& why) {
@@ -119,6 +148,7 @@ void PictureWorker::drop(PictureJob& job, const std::string& why) {
 
 void PictureWorker::poll() {
   if (jobs_.empty()) return;
+  if (!kOwnThread) decodeQueued();
   auto waitStart = Clock::now();
   std::unique_lock lock(mutex_);
   while (true) {

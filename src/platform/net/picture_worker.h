@@ -60,8 +60,9 @@ class PictureJob {
 };
 
 // Decodes pictures from outside (the banner) on a thread of its own, so no
-// frame waits on one (engine service). The work per picture is bounded by
-// decodePicture's checks; a picture not decoded within the time budget is
+// frame waits on one (engine service); in the browser build, which has no
+// threads, on the frame loop in the poll after each was asked for. The work
+// per picture is bounded by decodePicture's checks; a picture not decoded within the time budget is
 // dropped with a log line, and the thread goes on to the next when it is
 // done with it. The thread starts with the first picture and ends with the
 // engine.
@@ -92,10 +93,14 @@ class PictureWorker : public EngineSystem {
   }
   void setBudget(double seconds) { budget_ = seconds; }
   std::size_t pending() const { return jobs_.size(); }
+  // While pictures are on their way the worker is polled every frame.
+  double nextChangeIn() const override { return jobs_.empty() ? Component::kNoChangeDue : 0.0; }
 
  private:
   std::shared_ptr<PictureJob> ask(std::shared_ptr<PictureJob> job);
   void work();
+  void decodeJob(PictureJob& job, std::unique_lock<std::mutex>& lock);
+  void decodeQueued();
   void drop(PictureJob& job, const std::string& why);
 
   Engine& engine_;
@@ -109,13 +114,14 @@ class PictureWorker : public EngineSystem {
   std::condition_variable finished_;  // the frame loop: a job finished
   std::deque<std::shared_ptr<PictureJob>> queue_;
   bool stopping_ = false;
+  bool started_ = false;  // the decoders set up (and the thread started, where there is one)
   std::thread thread_;
 };
 
 // In a routine: `co_await untilDone(job);` resumes in the first frame in
 // which the picture is decoded, refused or dropped.
 inline detail::WaitAwaiter untilDone(std::shared_ptr<PictureJob> job) {
-  return until([job] { return !job || job->done(); });
+  return untilPolled([job] { return !job || job->done(); });
 }
 
 }  // namespace pb

@@ -1,6 +1,7 @@
 #include "platform/net/fetch/fetch_transport.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -32,8 +33,8 @@ struct FetchTransport::Transfer {
   HttpLimits limits;
   double started = 0.0;        // seconds
   std::uint64_t received = 0;  // bytes of the body so far
-  double speedSince = 0.0;     // start of the current low-speed window, seconds
-  std::uint64_t speedBytes = 0;
+  std::uint64_t speedBytes = 0;  // of them, those at the start of the low-speed window
+  long speedTimer = 0;         // the low-speed check, while it runs
   bool ended = false;
   Finished result;
 };
@@ -42,17 +43,31 @@ std::unique_ptr<HttpTransport> platformHttpTransport() {
   return std::make_unique<FetchTransport>();
 }
 
+FetchTransport::FetchTransport() = default;
+
 FetchTransport::~FetchTransport() {
   for (auto& [id, t] : transfers_) close(*t);
 }
 
+void FetchTransport::stopRequest(Transfer& t) {
+  if (t.speedTimer) emscripten_clear_timeout(t.speedTimer);
+  t.speedTimer = 0;
+  if (t.fetch && t.fetch->readyState != 4) pb_fetch_abort(t.fetch->id);
+}
+
 void FetchTransport::close(Transfer& t) {
+  stopRequest(t);
   if (!t.fetch) return;
   emscripten_fetch_t* f = t.fetch;
   t.fetch = nullptr;
   f->userData = nullptr;
-  if (f->readyState != 4) pb_fetch_abort(f->id);
   emscripten_fetch_close(f);
+}
+
+void FetchTransport::ended(Transfer& t) {
+  t.ended = true;
+  stopRequest(t);
+  if (t.owner->wake_) t.owner->wake_();
 }
 
 bool FetchTransport::start(Id id, const Request& request, std::string* why) {
@@ -67,7 +82,7 @@ bool FetchTransport::start(Id id, const Request& request, std::string* why) {
   t->form = request.form.value_or("");
   t->limits = request.limits;
   t->result.id = id;
-  t->started = t->speedSince = nowSeconds();
+  t->started = nowSeconds();
 
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
@@ -84,74 +99,86 @@ bool FetchTransport::start(Id id, const Request& request, std::string* why) {
     attr.requestData = t->form.data();
     attr.requestDataSize = t->form.size();
   }
-  t->fetch = emscripten_fetch(&attr, request.url.c_str());
-  if (!t->fetch) {
+  Transfer& transfer = *t;
+  transfers_[id] = std::move(t);
+  transfer.fetch = emscripten_fetch(&attr, request.url.c_str());
+  if (!transfer.fetch) {
+    transfers_.erase(id);
     if (why) *why = "the browser would not start the request";
     return false;
   }
-  transfers_[id] = std::move(t);
+  if (!transfer.ended && transfer.limits.lowSpeedSeconds > 0)
+    transfer.speedTimer = emscripten_set_timeout(&FetchTransport::onSpeedCheck,
+                                                 double(transfer.limits.lowSpeedSeconds) * 1000.0,
+                                                 &transfer);
   return true;
+}
+
+// Every low-speed window: a transfer that brought fewer bytes than the
+// limit asks for in it fails, as libcurl's low-speed limit does.
+void FetchTransport::onSpeedCheck(void* transfer) {
+  auto& t = *static_cast<Transfer*>(transfer);
+  t.speedTimer = 0;
+  if (t.ended) return;
+  double window = double(t.limits.lowSpeedSeconds);
+  if (double(t.received - t.speedBytes) < double(t.limits.lowSpeedBytes) * window) {
+    t.result.error = "too slow: under " + std::to_string(t.limits.lowSpeedBytes) +
+                     " bytes a second for " + std::to_string(t.limits.lowSpeedSeconds) + " s";
+    ended(t);
+    return;
+  }
+  t.speedBytes = t.received;
+  t.speedTimer = emscripten_set_timeout(&FetchTransport::onSpeedCheck, window * 1000.0, &t);
 }
 
 void FetchTransport::onProgress(emscripten_fetch_t* f) {
   auto* t = static_cast<Transfer*>(f->userData);
   if (!t || t->ended) return;
-  t->received = std::max<std::uint64_t>(t->received, f->dataOffset + f->numBytes);
   // The loaded count of a progress event is all of the body so far.
-  if (f->totalBytes > t->limits.maxBytes || f->dataOffset > t->limits.maxBytes) {
-    t->ended = true;
+  t->received = std::max<std::uint64_t>(t->received, f->dataOffset + f->numBytes);
+  if (f->totalBytes > t->limits.maxBytes || t->received > t->limits.maxBytes) {
     t->result.status = f->status;
     t->result.tooLarge = true;
+    ended(*t);
   }
 }
 
 void FetchTransport::onSuccess(emscripten_fetch_t* f) {
   auto* t = static_cast<Transfer*>(f->userData);
   if (!t || t->ended) return;
-  t->ended = true;
   t->result.status = f->status;
   if (f->numBytes > t->limits.maxBytes) {
     t->result.tooLarge = true;
-    return;
+  } else {
+    auto* data = reinterpret_cast<const std::uint8_t*>(f->data);
+    t->result.body.assign(data, data + f->numBytes);
   }
-  auto* data = reinterpret_cast<const std::uint8_t*>(f->data);
-  t->result.body.assign(data, data + f->numBytes);
+  ended(*t);
 }
 
 void FetchTransport::onError(emscripten_fetch_t* f) {
   auto* t = static_cast<Transfer*>(f->userData);
   if (!t || t->ended) return;
-  t->ended = true;
   t->result.status = f->status;
-  if (f->status >= 100) {
+  bool late = nowSeconds() - t->started >= t->limits.deadline;
+  if (f->status >= 100 && !late) {
     // An answer with an error status; the client names it.
     auto* data = reinterpret_cast<const std::uint8_t*>(f->data);
     if (data && f->numBytes <= t->limits.maxBytes) t->result.body.assign(data, data + f->numBytes);
-    return;
+  } else {
+    t->result.status = 0;
+    t->result.error = late ? "timed out"
+                          : "no answer (the browser could not reach the server, or it does not "
+                            "let this page read its answers)";
   }
-  t->result.status = 0;
-  t->result.error = nowSeconds() - t->started >= t->limits.deadline
-                        ? "timed out"
-                        : "no answer (the browser could not reach the server, or it does not let "
-                          "this page read its answers)";
+  ended(*t);
 }
 
 void FetchTransport::poll(double, std::vector<Finished>& finished) {
-  // A page never waits: the browser moves the transfers between frames.
-  double now = nowSeconds();
+  // A page never waits: the browser moves the transfers between frames, and
+  // ends them in its callbacks.
   for (auto it = transfers_.begin(); it != transfers_.end();) {
     Transfer& t = *it->second;
-    if (!t.ended && t.limits.lowSpeedSeconds > 0 &&
-        now - t.speedSince >= double(t.limits.lowSpeedSeconds)) {
-      double rate = double(t.received - t.speedBytes) / (now - t.speedSince);
-      if (rate < double(t.limits.lowSpeedBytes)) {
-        t.ended = true;
-        t.result.error = "too slow: under " + std::to_string(t.limits.lowSpeedBytes) +
-                         " bytes a second for " + std::to_string(t.limits.lowSpeedSeconds) + " s";
-      }
-      t.speedSince = now;
-      t.speedBytes = t.received;
-    }
     if (!t.ended) {
       ++it;
       continue;
