@@ -268,4 +268,23 @@ TEST_F(PlayerTest, AWindowWithoutADisplayToOpenOnEndsWithAPlainMessage) {
   }
 }
 
+// A session without a message bus: the window starts none of its own. (The
+// bus library would start one by forking the game, threads and all, to run
+// `dbus-launch` from the PATH; here that is a stand-in that leaves a mark.)
+TEST_F(PlayerTest, AWindowInASessionWithoutAMessageBusStartsNone) {
+  const fs::path bin = dir / "bin", mark = dir / "launched";
+  write("bin/dbus-launch", "#!/bin/sh\ntouch " + mark.string() + "\nexit 1\n");
+  fs::permissions(bin / "dbus-launch", fs::perms::owner_all);
+  std::string cmd = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS "
+                    "-u XDG_RUNTIME_DIR DISPLAY=:79 PATH=" + bin.string() + ":/usr/bin:/bin " +
+                    PB_PLAYER + " --promo-endpoint " + pb::test::refusingEndpoint() +
+                    " --prefs " + (dir / "prefs").string() + " --frames 30 2>" +
+                    (dir / "err").string();
+  int status = std::system(cmd.c_str());
+  std::string err = slurp(dir / "err");
+  EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+  EXPECT_NE(err.find("picturebook: no display found"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(mark)) << "the window ran dbus-launch";
+}
+
 }  // namespace
