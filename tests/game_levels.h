@@ -1,20 +1,17 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_files.h"
 
 namespace pb::test {
 
 // The file as JSON; discarded when it cannot be read or parsed.
 inline nlohmann::json readJson(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return nlohmann::json::parse(text.str(), nullptr, false);
+  return nlohmann::json::parse(slurp(p), nullptr, false);
 }
 
 // Whether a scene file's object, or one inside it, carries a component of `kind`.
