@@ -340,8 +340,13 @@ void runWindowLoop(WindowSession& window, WindowClock& clock,
       double now = clock.now();
       bool away = window.away();
       double until = window.due(input);
-      if (!away && now >= until) break;
       SDL_Event e;
+      if (!away && now >= until) {
+        // A frame that is due still takes what came in meanwhile, so a game
+        // that is always busy hears its touches and its quit at once.
+        while (!window.minimised() && SDL_PollEvent(&e)) window.handle(e);
+        break;
+      }
       if (!clock.waitEvent(e, away ? now + kAwayWait : until)) {
         if (away) break;
         continue;
